@@ -1,0 +1,37 @@
+# Two commands for a fresh Debian or Ubuntu machine:
+#   make run    installs what is missing, builds, and starts Talvir in its working directory
+#   make test   installs what is missing, builds, and runs the whole suite through CTest
+BUILD ?= build
+CMAKE_ARGS ?=
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps build run setup test clean
+
+all: build
+
+deps:
+	@bash tools/install-deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@dir=$$(bash tools/prepare-workdir.sh); \
+	echo "Talvir's working directory: $$dir"; \
+	if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
+	  echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): start Talvir from a desktop session."; \
+	  exit 1; \
+	fi; \
+	cd "$$dir" && exec "$(CURDIR)/$(BUILD)/talvir"
+
+setup: build
+	@dir=$$(bash tools/prepare-workdir.sh); cd "$$dir" && exec "$(CURDIR)/$(BUILD)/talvir-setup"
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,43 @@
+#include "common/LineFile.h"
+
+namespace talvir {
+
+Lines parseLines(std::string_view bytes)
+{
+    if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
+        bytes = bytes.substr(0, nul);
+    Lines lines;
+    size_t start = 0;
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(bytes.substr(start, i - start));
+            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+                ++i;
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n)
+        lines.emplace_back(bytes.substr(start));
+    return lines;
+}
+
+std::string joinLines(const Lines& lines)
+{
+    size_t total = 0;
+    for (const auto& l : lines)
+        total += l.size() + 2;
+    std::string out;
+    out.reserve(total);
+    for (const auto& l : lines) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}
+
+} // namespace talvir

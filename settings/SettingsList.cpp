@@ -1,0 +1,69 @@
+#include "settings/SettingsList.h"
+
+#include "common/Cp1251.h"
+#include "common/Error.h"
+#include "common/FileLock.h"
+#include "common/TextFiles.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace talvir::settings {
+
+void SettingsList::load(const WorkDir& dir)
+{
+    m_lines = readLines(dir, kConfigName);
+}
+
+void SettingsList::save(const WorkDir& dir) const
+{
+    writeLines(dir, kConfigName, m_lines);
+}
+
+std::string SettingsList::readRow(int n) const
+{
+    if (m_lines.empty())
+        return {};
+    if (n < 1 || static_cast<size_t>(n) > m_lines.size())
+        throw TalvirError::listIndexOutOfBounds(n - 1);
+    const std::string& line = m_lines[static_cast<size_t>(n - 1)];
+    const auto eq = line.find('=');
+    return eq == std::string::npos ? line : line.substr(eq + 1);
+}
+
+std::string SettingsList::readRowOrEmpty(int n) const
+{
+    if (n < 1 || static_cast<size_t>(n) > m_lines.size())
+        return {};
+    return readRow(n);
+}
+
+void SettingsList::setKey(std::string_view key, std::string_view value)
+{
+    const std::string wanted = cp1251::upper(key);
+    for (auto it = m_lines.begin(); it != m_lines.end(); ++it) {
+        const auto eq = it->find('=');
+        if (eq == std::string::npos || cp1251::upper(std::string_view(*it).substr(0, eq)) != wanted)
+            continue;
+        if (value.empty())
+            m_lines.erase(it);
+        else
+            *it = std::string(key) + "=" + std::string(value);
+        return;
+    }
+    if (!value.empty())
+        m_lines.push_back(std::string(key) + "=" + std::string(value));
+}
+
+void SettingsList::updateKey(const WorkDir& dir, std::string_view key, std::string_view value)
+{
+    const auto path = dir.resolve(kConfigName);
+    FileLock lock(path);
+    if (const auto bytes = readBytes(path)) {
+        m_lines = parseLines(*bytes);
+    }
+    setKey(key, value);
+    writeBytesAtomic(path, joinLines(m_lines), kConfigName);
+}
+
+} // namespace talvir::settings

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "talvir/core/Context.h"
+
+#include <string>
+#include <string_view>
+
+namespace talvir {
+
+// The one way every dialogue line reaches the pane, the transcript and the speakers.
+class DialogueOutput {
+public:
+    explicit DialogueOutput(Context& ctx) : m_ctx(ctx) {}
+
+    // Plays a cue file when the sound switch (row 4) reads YES and the file exists;
+    // NO stops the player; any other value does nothing.
+    void playCue(Player player, std::string_view file);
+
+    void showUserLine(const std::string& text);
+    // The idle prompt plays its cue after the line is shown and logged.
+    enum class CueOrder { Before, After };
+    void showProgramLine(const std::string& text, Player player, CueOrder order = CueOrder::Before);
+
+    // The candidate, followed by five spaces and a random line of "Base\CPUpvt.dat"
+    // when it would repeat previousAnswer (letter case ignored).
+    std::string applyRepeatSuffix(const std::string& candidate);
+
+    // "[" time "] USER:     " text, and the same with "CPU:     ".
+    std::string userLogLine(const std::string& text);
+    std::string programLogLine(const std::string& text);
+
+private:
+    Context& m_ctx;
+};
+
+} // namespace talvir

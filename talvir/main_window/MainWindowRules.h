@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/WorkDir.h"
+
+#include <string>
+
+namespace talvir {
+
+// What the fast user-interface timer T1 decides at every tick.
+struct UiState {
+    bool speakEnabled = false; // Speak, EnRus and Talk
+    bool cancelEnabled = false; // Cancel and N3
+    bool armCompletion = false; // arm T11
+    bool completionKeyEnabled = false; // N23
+};
+
+UiState computeUiState(bool inputHasText, int paneLines, bool speedWordChecked,
+                       const std::string& statusPanel0);
+
+// The knowledge-count text of status panel 1 after reading "Base\Words.Dat"; throws
+// "Cannot open file Base\Words.Dat" when it cannot be read.
+std::string knowledgeCountText(const WorkDir& dir);
+
+} // namespace talvir

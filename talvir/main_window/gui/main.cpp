@@ -1,0 +1,38 @@
+// Talvir: a Russian-language conversation partner that learns as it talks.
+#include "common/Clock.h"
+#include "common/Random.h"
+#include "common/TextFiles.h"
+#include "talvir/aids/gui/TForm3.h"
+#include "talvir/aids/gui/TForm4.h"
+#include "talvir/main_window/gui/Platform.h"
+#include "talvir/main_window/gui/QtPorts.h"
+#include "talvir/main_window/gui/TForm1.h"
+#include "talvir/pacing/gui/TForm2.h"
+
+#include <QApplication>
+#include <filesystem>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    talvir::gui::setUpApplication();
+
+    // Files are named relative to the working directory the program starts in.
+    const auto root = std::filesystem::current_path();
+    const talvir::WorkDir dir(root);
+    talvir::removeStaleTemporaries(root);
+    talvir::removeStaleTemporaries(dir.resolve("Base"));
+
+    talvir::SystemRandom random;
+    talvir::SystemClock clock;
+    talvir::gui::MessageBoxReporter reporter;
+    talvir::TForm1 form1({dir, random, clock, reporter});
+    reporter.setParent(&form1);
+    talvir::TForm2 form2(form1);
+    talvir::TForm3 form3(form1);
+    talvir::TForm4 form4(form1);
+    form1.attachForms(&form2, &form3, &form4);
+    form1.show();
+    form1.startTimers();
+    return app.exec();
+}
