@@ -89,7 +89,8 @@ void writeBytesAtomic(const fs::path& path, std::string_view bytes, std::string_
     mode_t mode = 0666;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0)
+        // A read-only file stays as it is, even for a user whom the system would let write.
+        if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
             throw TalvirError::cannotCreate(nameForErrors);
         mode = st.st_mode & 07777;
     }

@@ -10,7 +10,13 @@
 #include "talvir/core/LogBuffer.h"
 #include "talvir/core/Ports.h"
 
+#include <functional>
+#include <string>
+
 namespace talvir {
+
+// Where the phrase of a turn comes from: the input line, or the external phrase file.
+enum class DialogueMode { CpuUser, CpuCpu };
 
 // Everything the engine of the chat program works with, handed in by its owner:
 // the world through its ports, and the data that lives as long as the main window.
@@ -28,6 +34,9 @@ struct Context {
     DialogueState state;
     LogBuffer log;                      // Log
     Lines loadtxtCpuCpu;                // LoadtxtCpuCpu: lines of the external phrase file
+    DialogueMode mode = DialogueMode::CpuUser;
+    // The text of the editor window's path field (Edit1), where a Cpu\Cpu reply is written.
+    std::function<std::string()> editorPath = [] { return std::string(); };
 };
 
 } // namespace talvir

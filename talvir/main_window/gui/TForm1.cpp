@@ -66,7 +66,9 @@ TForm1::TForm1(Services services, QWidget* parent)
             {},
             {},
             {},
-            {}},
+            {},
+            DialogueMode::CpuUser,
+            [] { return std::string(); }},
       m_output(m_ctx), m_repeats(m_services.errors)
 {
     setObjectName(QStringLiteral("Form1"));
