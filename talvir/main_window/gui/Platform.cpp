@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QToolTip>
+#include <cstdlib>
 
 namespace talvir::gui {
 namespace {
@@ -24,6 +25,18 @@ public:
 };
 
 } // namespace
+
+bool displayAvailable()
+{
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* v = std::getenv(var); v && *v)
+            return true;
+#if defined(_WIN32) || defined(__APPLE__)
+    return true;
+#else
+    return false;
+#endif
+}
 
 void setUpApplication()
 {

@@ -10,10 +10,17 @@
 #include "talvir/pacing/gui/TForm2.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 int main(int argc, char** argv)
 {
+    if (!talvir::gui::displayAvailable()) {
+        std::fputs("talvir: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                   "start Talvir from a desktop session\n", stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     talvir::gui::setUpApplication();
 
