@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace talvir {
@@ -78,17 +80,23 @@ TEST(TextFiles, DriveLetterNamesAFileInTheWorkingDirectory)
     EXPECT_EQ(work.dir().resolve("/tmp/x.dat"), std::filesystem::path("/tmp/x.dat"));
 }
 
-TEST(TextFiles, FailedReplaceLeavesTheOldFileAndNoTemporary)
+TEST(TextFiles, AWriteThatFailsHalfWayLeavesTheOldFileAndNoTemporary)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only directories";
     test::TempWorkDir work;
     work.writeBytes("Base/W1.Dat", "old\r\n");
-    const auto base = work.path() / "Base";
-    ::chmod(base.c_str(), 0555);
-    EXPECT_THROW(writeLines(work.dir(), "Base\\W1.Dat", {"new"}), TalvirError);
-    ::chmod(base.c_str(), 0755);
+    // A file-size limit makes the write fail part-way, as a full disk would, even for root.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Lines big(500, std::string(50, 'x'));
+    EXPECT_THROW(writeLines(work.dir(), "Base\\W1.Dat", big), TalvirError);
+    ::setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(work.readBytes("Base/W1.Dat"), "old\r\n");
+    for (const auto& entry : std::filesystem::directory_iterator(work.path() / "Base"))
+        EXPECT_EQ(entry.path().filename().string().find("tmp"), std::string::npos) << entry.path();
 }
 
 TEST(TextFiles, ReplacingADirectoryFailsWithCannotCreateAndKeepsIt)
