@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Write the delivered working directory data/ from the UTF-8 sources in tools/data_src.
+
+The program reads Windows-1251 text with CR LF line ends, so the sources stay editable
+in UTF-8 and this script does the conversion. Run it after editing a source:
+
+    python3 tools/build_data.py
+
+Knowledge-base sources (data_src/words/*.txt, taken in file-name order):
+  - "#" lines and blank lines are notes for the editor and are left out;
+  - "KEY / KEY2 ^answers" gives one line per key, all with the same answers; the keys of
+    one group are written longest first, so that none hides a longer one behind it;
+  - a key with "Ё" is also written with "Е", since people rarely type "ё";
+  - "_" lines after a key group form its branch block, repeated after every key of the
+    group (a branch scan only looks at the lines right below the line that answered).
+Pools and canned lines (data_src/<name>.txt): one line each; "#" and blank lines left out.
+ReadMe.Txt (data_src/readme.txt) is copied line by line as it is.
+"""
+import glob
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SRC = os.path.join(HERE, "data_src")
+OUT = os.path.join(os.path.dirname(HERE), "data")
+
+POOLS = {
+    "w1.txt": "Base/W1.Dat",
+    "w2.txt": "Base/W2.Dat",
+    "povtor.txt": "Base/Povtor.Dat",
+    "x.txt": "Base/X.Dat",
+    "bigstring.txt": "Base/BigString.Dat",
+    "cpupvt.txt": "Base/CPUpvt.dat",
+    "ai.txt": "Base/AI.dat",
+    "begin.txt": "Base/Begin.dat",
+    "pause.txt": "Base/Pause.Dat",
+}
+EMPTY = ["Base/Collection.Dat", "Base/Log.dat"]
+RESERVED = "^_;@|"
+
+# Rows 1..31 of Config.ini; None is a spacer row, written as an empty line.
+CONFIG = [
+    None, None,
+    "Visual effect=Yes",
+    "Sound effect=Yes",
+    None, None,
+    "Colour main background=12632256",
+    "Colour background fields output Strings=12632256",
+    "Colour background fields input Strings=12632256",
+    None, None,
+    'Colour fonts push buttons on panels "To speak"=0',
+    'Colour fonts push buttons on panels "Cansel"=0',
+    'Colour fonts push buttons on panels "En/Rus"=0',
+    'Colour Strings "User"=0',
+    'Colour Strings "Cpu"=0',
+    'Colour Strings "My String"=0',
+    None,
+    "Font 1=MS Sans Serif",
+    "Style 1=[]",
+    "Size 1=8",
+    None,
+    "Font 2=MS Sans Serif",
+    "Style 2=[]",
+    "Size 2=8",
+    None,
+    "Font 3=MS Sans Serif",
+    "Style 3=[]",
+    "Size 3=8",
+    None,
+    "Adres=D:\\Txt.Dat",
+]
+
+
+def fail(where, message):
+    sys.exit("%s: %s" % (where, message))
+
+
+def source_lines(path):
+    with open(path, encoding="utf-8") as f:
+        return [line.rstrip("\n") for line in f]
+
+
+def write(relpath, lines):
+    path = os.path.join(OUT, relpath)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        for line in lines:
+            f.write(line.encode("cp1251") + b"\r\n")
+
+
+def with_plain_e(keys):
+    out = []
+    for k in keys:
+        out.append(k)
+        if "Ё" in k:
+            out.append(k.replace("Ё", "Е"))
+    return out
+
+
+def parse_group(text, where):
+    """'__KEY / __KEY2 ^answers' -> (depth, [keys], answers)."""
+    head, sep, answers = text.partition("^")
+    if not sep:
+        fail(where, "no ^")
+    depth = len(head) - len(head.lstrip("_"))
+    keys = []
+    for k in head.split("/"):
+        k = k.strip()
+        d = len(k) - len(k.lstrip("_"))
+        k = k[d:]
+        if d != depth or not k:
+            fail(where, "bad key %r" % k)
+        if k != k.upper() or any(c in k for c in RESERVED + ",.!?"):
+            fail(where, "key must be capitals without punctuation: %r" % k)
+        keys.append(k)
+    body = answers[:-1] if answers.endswith("@") else answers
+    if not body.endswith(";"):
+        fail(where, "answers must end with ;")
+    for entry in body[:-1].split(";"):
+        text, _, tail = entry.partition("|")
+        if not text or any(c in text + tail for c in "^_@|"):
+            fail(where, "bad answer %r" % entry)
+    keys.sort(key=len, reverse=True)  # stable: equal lengths keep the written order
+    return depth, with_plain_e(keys), answers
+
+
+def build_words():
+    groups = []  # [(keys, answers, [branch lines])]
+    for path in sorted(glob.glob(os.path.join(SRC, "words", "*.txt"))):
+        for n, line in enumerate(source_lines(path), 1):
+            where = "%s:%d" % (os.path.basename(path), n)
+            if not line.strip() or line.startswith("#"):
+                continue
+            depth, keys, answers = parse_group(line, where)
+            if depth == 0:
+                groups.append((keys, answers, []))
+                continue
+            if not groups:
+                fail(where, "branch before any key")
+            block = groups[-1][2]
+            previous = block[-1][0] if block else 0
+            if depth > previous + 1:
+                fail(where, "branch jumps from depth %d to %d" % (previous, depth))
+            block.extend((depth, "_" * depth + k + "^" + answers) for k in keys)
+    lines = []
+    for keys, answers, block in groups:
+        for k in keys:
+            lines.append(k + "^" + answers)
+            lines.extend(text for _, text in block)
+    return lines
+
+
+def build_pool(name):
+    lines = [l for l in source_lines(os.path.join(SRC, name)) if l.strip() and not l.startswith("#")]
+    for l in lines:
+        if any(c in l for c in RESERVED):
+            fail(name, "reserved character in %r" % l)
+    return lines
+
+
+def main():
+    write("Base/Words.Dat", build_words())
+    for name, target in POOLS.items():
+        write(target, build_pool(name))
+    for target in EMPTY:
+        write(target, [])
+    write("ReadMe.Txt", source_lines(os.path.join(SRC, "readme.txt")))
+    write("Config.ini", ["" if row is None else row for row in CONFIG])
+
+
+if __name__ == "__main__":
+    main()
