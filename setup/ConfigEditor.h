@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/WorkDir.h"
+#include "settings/SettingsList.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace setup {
+
+// The configuration window's settings list `Config` and how each change reaches the file.
+// Every change reads Config.ini again under the inter-process lock, sets its key and saves,
+// so a row that the chat program saved meanwhile (its "Adres") survives. A change whose save
+// failed is remembered and set again before the next one, so the next successful save
+// writes it as well.
+class ConfigEditor {
+public:
+    explicit ConfigEditor(talvir::WorkDir dir) : m_dir(std::move(dir)) {}
+
+    // Loads Config.ini; throws "Cannot open file Config.ini" and keeps the list empty.
+    void load();
+    std::string readRow(int n) const { return m_config.readRow(n); }
+
+    // Sets key to value and saves; throws "Cannot create file Config.ini" when the save
+    // fails, and the change stays for the next save.
+    void change(const std::string& key, const std::string& value);
+    // A handler that set no key still saves: changes that failed before are written now.
+    void saveWaiting();
+
+    const talvir::settings::SettingsList& list() const { return m_config; }
+    bool hasWaitingChanges() const { return !m_waiting.empty(); }
+
+private:
+    talvir::WorkDir m_dir;
+    talvir::settings::SettingsList m_config;
+    std::vector<std::pair<std::string, std::string>> m_waiting;
+};
+
+} // namespace setup
