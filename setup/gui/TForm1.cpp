@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <algorithm>
 
 namespace setup {
 namespace {
@@ -23,6 +24,9 @@ QFont designFont()
 {
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSize(8);
+    // Set outright, so controls inside a group with a bold caption stay regular.
+    f.setBold(false);
+    f.setItalic(false);
     return f;
 }
 
@@ -130,6 +134,9 @@ void TForm1::buildControls()
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->setGeometry(264, 8, 129, 17);
     CheckBox2->setChecked(true);
+    // The substituted face runs wider than the original one: a caption never gets clipped.
+    for (auto* box : {CheckBox1, CheckBox2})
+        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
 
     GroupBox1 = group(Panel1, "GroupBox1", QStringLiteral("Настройки фона:"), {8, 32, 281, 113});
     SB1 = flatButton(GroupBox1, "SB1", QStringLiteral("Цвет основного фона"), {8, 32, 265, 22});

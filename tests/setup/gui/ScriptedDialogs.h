@@ -1,0 +1,44 @@
+#pragma once
+
+#include "setup/gui/DialogPort.h"
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace setup::test {
+
+// Answers the colour and font dialogs from a script (nullopt: the user cancels) and
+// records what each dialog was opened with. A dialog opened past its script fails the test.
+class ScriptedDialogs final : public DialogPort {
+public:
+    std::optional<QColor> chooseColour(const QColor& initial) override
+    {
+        colourShown.push_back(initial);
+        if (colours.empty()) {
+            ADD_FAILURE() << "colour dialog opened without an answer";
+            return std::nullopt;
+        }
+        auto answer = colours.front();
+        colours.pop_front();
+        return answer;
+    }
+    std::optional<QFont> chooseFont(const QFont& initial) override
+    {
+        fontShown.push_back(initial);
+        if (fonts.empty()) {
+            ADD_FAILURE() << "font dialog opened without an answer";
+            return std::nullopt;
+        }
+        auto answer = fonts.front();
+        fonts.pop_front();
+        return answer;
+    }
+
+    std::deque<std::optional<QColor>> colours;
+    std::deque<std::optional<QFont>> fonts;
+    std::vector<QColor> colourShown;
+    std::vector<QFont> fontShown;
+};
+
+} // namespace setup::test

@@ -1,0 +1,123 @@
+#include "setup/gui/ScriptedDialogs.h"
+#include "setup/gui/TForm1.h"
+#include "support/Fakes.h"
+#include "support/InstalledConfig.h"
+#include "talvir/main_window/gui/TForm1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTextEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace setup {
+namespace {
+
+using talvir::test::installedConfig;
+
+// What the tool writes is what the chat program applies at its next start.
+TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir)
+{
+    talvir::test::TempWorkDir work;
+    work.writeUtf8Lines("Config.ini", installedConfig());
+    work.writeUtf8Lines("Base/Words.dat", {"Привет"});
+    {
+        talvir::test::RecordingReporter errors;
+        test::ScriptedDialogs dialogs;
+        TForm1 tool(work.dir(), errors, dialogs);
+        const auto colour = [&](QToolButton* b, QComboBox* list, const char* text, QColor c) {
+            if (list)
+                list->setEditText(QString::fromUtf8(text));
+            dialogs.colours.push_back(c);
+            b->click();
+        };
+        colour(tool.SB1, nullptr, "", QColor(10, 20, 30));
+        colour(tool.SB2, nullptr, "", QColor(40, 50, 60));
+        colour(tool.SB3, nullptr, "", QColor(70, 80, 90));
+        colour(tool.SB4, tool.ComboBox1, "To speak", QColor(0, 128, 0));
+        colour(tool.SB4, tool.ComboBox1, "En/Rus", QColor(0, 0, 128));
+        colour(tool.SB5, tool.ComboBox2, "User", QColor(200, 0, 0));
+        colour(tool.SB5, tool.ComboBox2, "Cpu", QColor(0, 0, 200));
+        colour(tool.SB5, tool.ComboBox2, "My String", QColor(1, 2, 3));
+
+        QFont font(QStringLiteral("Courier New"));
+        font.setPointSize(14);
+        font.setBold(true);
+        font.setItalic(true);
+        for (const char* attribute : {"Font", "Style", "Size"}) {
+            tool.ComboBox3->setEditText(QStringLiteral("User"));
+            tool.ComboBox4->setEditText(QString::fromUtf8(attribute));
+            dialogs.fonts.push_back(font);
+            tool.SB6->click();
+        }
+        QFont italic(QStringLiteral("Comic Sans MS"));
+        italic.setPointSize(10);
+        italic.setItalic(true);
+        tool.ComboBox3->setEditText(QStringLiteral("Cpu"));
+        tool.ComboBox4->setEditText(QStringLiteral("Style"));
+        dialogs.fonts.push_back(italic);
+        tool.SB6->click();
+        tool.CheckBox2->click();
+        ASSERT_TRUE(errors.messages.empty()) << errors.messages.front();
+    }
+    ASSERT_EQ(work.readUtf8Lines("Config.ini").size(), 31u);
+
+    talvir::test::ScriptedRandom random;
+    talvir::test::FixedClock clock;
+    talvir::test::RecordingReporter errors;
+    talvir::test::FakeSound sound;
+    talvir::TForm1 talvir({work.dir(), random, clock, errors, &sound});
+
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+    EXPECT_EQ(talvir.palette().color(QPalette::Window), QColor(10, 20, 30));
+    EXPECT_EQ(talvir.RE1->palette().color(QPalette::Base), QColor(40, 50, 60));
+    EXPECT_EQ(talvir.Input->palette().color(QPalette::Base), QColor(70, 80, 90));
+    EXPECT_EQ(talvir.Speak->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 128, 0));
+    EXPECT_EQ(talvir.Cancel->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 0));
+    EXPECT_EQ(talvir.EnRus->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 128));
+    EXPECT_EQ(talvir.ColorDialog2, QColor(200, 0, 0));
+    EXPECT_EQ(talvir.ColorDialog3, QColor(0, 0, 200));
+    EXPECT_EQ(talvir.Input->palette().color(QPalette::Text), QColor(1, 2, 3));
+    EXPECT_EQ(talvir.FontDialog1.family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(talvir.FontDialog1.bold());
+    EXPECT_TRUE(talvir.FontDialog1.italic());
+    EXPECT_EQ(talvir.FontDialog1.pointSize(), 14);
+    EXPECT_TRUE(talvir.FontDialog2.italic());
+    EXPECT_FALSE(talvir.FontDialog2.bold());
+    EXPECT_EQ(talvir.FontDialog2.pointSize(), 8);
+    EXPECT_EQ(talvir.context().configFile.readRow(4), "No");
+}
+
+// The real program starts in its working directory, does its start-up there and stops
+// cleanly when asked to.
+TEST(SetupBinary, StartsInItsWorkingDirectoryAndStopsCleanly)
+{
+    talvir::test::TempWorkDir work;
+    auto lines = installedConfig();
+    lines[3] = "Sound effect=no";
+    work.writeUtf8Lines("Config.ini", lines);
+
+    QProcess tool;
+    tool.setWorkingDirectory(QString::fromStdString(work.path().string()));
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(TALVIR_SETUP_BINARY), {});
+    ASSERT_TRUE(tool.waitForStarted(10000));
+
+    // Its start-up rewrites the lower-case "no" of row 4.
+    lines[3] = "Sound effect=No";
+    for (int waited = 0; work.readUtf8Lines("Config.ini") != lines && waited < 300; ++waited)
+        ASSERT_FALSE(tool.waitForFinished(100)) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(work.readUtf8Lines("Config.ini"), lines);
+
+    tool.terminate();
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool.exitCode(), 0);
+}
+
+} // namespace
+} // namespace setup

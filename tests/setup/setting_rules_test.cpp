@@ -1,0 +1,100 @@
+#include "setup/SettingRules.h"
+
+#include <gtest/gtest.h>
+
+namespace setup {
+namespace {
+
+struct ColourCase {
+    ColourButton button;
+    const char* listText;
+    const char* key; // nullptr: no key
+};
+
+class ColourKeys : public ::testing::TestWithParam<ColourCase> {};
+TEST_P(ColourKeys, FollowTheButtonAndItsListTextExactly)
+{
+    const auto& c = GetParam();
+    const auto key = colourKey(c.button, c.listText);
+    if (c.key)
+        EXPECT_EQ(key, std::optional<std::string>(c.key));
+    else
+        EXPECT_EQ(key, std::nullopt);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Setup, ColourKeys,
+    ::testing::Values(
+        // The background buttons have no list: whatever text is around, the key is fixed.
+        ColourCase{ColourButton::SB1, "", "Colour main background"},
+        ColourCase{ColourButton::SB2, "User", "Colour background fields output Strings"},
+        ColourCase{ColourButton::SB3, "", "Colour background fields input Strings"},
+        ColourCase{ColourButton::SB4, "To speak", "Colour fonts push buttons on panels \"To speak\""},
+        ColourCase{ColourButton::SB4, "Cansel", "Colour fonts push buttons on panels \"Cansel\""},
+        ColourCase{ColourButton::SB4, "En/Rus", "Colour fonts push buttons on panels \"En/Rus\""},
+        ColourCase{ColourButton::SB5, "User", "Colour Strings \"User\""},
+        ColourCase{ColourButton::SB5, "Cpu", "Colour Strings \"Cpu\""},
+        ColourCase{ColourButton::SB5, "My String", "Colour Strings \"My String\""},
+        ColourCase{ColourButton::SB4, "to speak", nullptr},
+        ColourCase{ColourButton::SB4, "Cancel", nullptr},
+        ColourCase{ColourButton::SB4, "User", nullptr},
+        ColourCase{ColourButton::SB5, "user", nullptr},
+        ColourCase{ColourButton::SB5, "User ", nullptr},
+        ColourCase{ColourButton::SB5, "MyString", nullptr},
+        ColourCase{ColourButton::SB5, "", nullptr}));
+
+TEST(ColourValue, IsTheDecimalOfBlueGreenRed)
+{
+    EXPECT_EQ(colourValue(192, 192, 192), "12632256");
+    EXPECT_EQ(colourValue(0, 0, 0), "0");
+    EXPECT_EQ(colourValue(1, 2, 3), "197121");
+    EXPECT_EQ(colourValue(255, 0, 0), "255");
+    EXPECT_EQ(colourValue(0, 0, 255), "16711680");
+}
+
+struct StyleCase {
+    bool bold, italic, underline, strikeOut;
+    const char* text; // nullptr: no style text
+};
+
+class StyleTexts : public ::testing::TestWithParam<StyleCase> {};
+TEST_P(StyleTexts, OnlyTheFiveSetsHaveAText)
+{
+    const auto& c = GetParam();
+    ChosenFont font{"Arial", 8, c.bold, c.italic, c.underline, c.strikeOut};
+    const auto text = styleText(font);
+    if (c.text)
+        EXPECT_EQ(text, std::optional<std::string>(c.text));
+    else
+        EXPECT_EQ(text, std::nullopt);
+}
+INSTANTIATE_TEST_SUITE_P(Setup, StyleTexts,
+                         ::testing::Values(StyleCase{false, false, false, false, "[]"},
+                                           StyleCase{true, false, false, false, "[fsBold]"},
+                                           StyleCase{false, true, false, false, "[fsItalic]"},
+                                           StyleCase{false, false, true, false, "[fsUnderLine]"},
+                                           StyleCase{true, true, false, false, "[fsBold,fsItalic]"},
+                                           StyleCase{true, false, true, false, nullptr},
+                                           StyleCase{false, true, true, false, nullptr},
+                                           StyleCase{true, true, true, false, nullptr},
+                                           StyleCase{false, false, false, true, nullptr},
+                                           StyleCase{true, false, false, true, nullptr}));
+
+TEST(FontSetting, EmptyFaceSetsNoKeySoNoRowIsRemoved)
+{
+    EXPECT_EQ(fontSetting("User", "Font", ChosenFont{"", 8}), std::nullopt);
+    EXPECT_EQ(fontSetting("User", "Size", ChosenFont{"", 8}), (KeyValue{"Size 1", "8"}));
+}
+
+TEST(Switches, CheckedExactlyForYesInAnyCase)
+{
+    EXPECT_TRUE(switchChecked("Yes"));
+    EXPECT_TRUE(switchChecked("yES"));
+    EXPECT_FALSE(switchChecked(" Yes"));
+    EXPECT_FALSE(switchChecked("No"));
+    EXPECT_FALSE(switchChecked(""));
+    EXPECT_EQ(switchValue(true), "Yes");
+    EXPECT_EQ(switchValue(false), "No");
+}
+
+} // namespace
+} // namespace setup
