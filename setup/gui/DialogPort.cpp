@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 
 namespace setup {
@@ -17,7 +18,11 @@ std::optional<QColor> QtDialogs::chooseColour(const QColor& initial)
 
 std::optional<QFont> QtDialogs::chooseFont(const QFont& initial)
 {
-    QFontDialog dialog(initial, m_parent);
+    // A classic face the system lacks is shown as the face that stands in for it, so the
+    // dialog opens on a face of its list with the style and size it was given.
+    QFont shown = initial;
+    shown.setFamily(QFontInfo(initial).family());
+    QFontDialog dialog(shown, m_parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     // No underline or strike-out: their check boxes and the group that holds them go.
     for (auto* box : dialog.findChildren<QCheckBox*>()) {

@@ -1,0 +1,57 @@
+#include "setup/gui/DialogPort.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace setup {
+namespace {
+
+// Runs once the modal dialog is up, then closes it with the given result.
+void whenDialogOpens(std::function<void(QDialog&)> look, bool accept)
+{
+    QTimer::singleShot(0, [look = std::move(look), accept] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no modal dialog";
+            return;
+        }
+        look(*dialog);
+        accept ? dialog->accept() : dialog->reject();
+    });
+}
+
+TEST(RealFontDialog, OffersNoUnderlineOrStrikeOutAndKeepsTheStyleItWasGiven)
+{
+    QtDialogs dialogs;
+    QFont initial(QStringLiteral("MS Sans Serif"));
+    initial.setPointSize(8);
+    initial.setBold(true);
+    whenDialogOpens(
+        [](QDialog& d) {
+            for (auto* box : d.findChildren<QCheckBox*>())
+                EXPECT_FALSE(box->isVisibleTo(&d)) << box->text().toStdString();
+        },
+        true);
+    const auto chosen = dialogs.chooseFont(initial);
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(chosen->bold());
+    EXPECT_FALSE(chosen->underline());
+    EXPECT_FALSE(chosen->strikeOut());
+    EXPECT_EQ(chosen->pointSize(), 8);
+    EXPECT_FALSE(chosen->family().isEmpty());
+}
+
+TEST(RealDialogs, CancelGivesNothing)
+{
+    QtDialogs dialogs;
+    whenDialogOpens([](QDialog&) {}, false);
+    EXPECT_FALSE(dialogs.chooseFont(QFont()));
+    whenDialogOpens([](QDialog&) {}, false);
+    EXPECT_FALSE(dialogs.chooseColour(Qt::black));
+}
+
+} // namespace
+} // namespace setup
