@@ -20,8 +20,7 @@
 namespace setup {
 namespace {
 
-QFont designFont()
-{
+QFont designFont() {
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSize(8);
     // Set outright, so controls inside a group with a bold caption stay regular.
@@ -30,8 +29,7 @@ QFont designFont()
     return f;
 }
 
-QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
-{
+QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
@@ -43,8 +41,7 @@ QToolButton* flatButton(QWidget* parent, const char* name, const QString& captio
 }
 
 QComboBox* selectionList(QWidget* parent, const char* name, const QStringList& items,
-                         QRect geometry)
-{
+                         QRect geometry) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
@@ -56,8 +53,7 @@ QComboBox* selectionList(QWidget* parent, const char* name, const QStringList& i
     return c;
 }
 
-QGroupBox* group(QWidget* parent, const char* name, const QString& caption, QRect geometry)
-{
+QGroupBox* group(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
     auto* g = new QGroupBox(caption, parent);
     g->setObjectName(QString::fromLatin1(name));
     QFont bold = designFont();
@@ -68,8 +64,7 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& caption, QRec
 }
 
 // A face name that Windows-1251 cannot spell is refused rather than written as "?".
-ChosenFont toChosen(const QFont& font, bool needFace)
-{
+ChosenFont toChosen(const QFont& font, bool needFace) {
     ChosenFont chosen;
     const auto face = talvir::gui::fromQt(font.family());
     if (!face && needFace)
@@ -89,8 +84,7 @@ ChosenFont toChosen(const QFont& font, bool needFace)
 TForm1::TForm1(talvir::WorkDir dir, talvir::ErrorReporter& errors, DialogPort& dialogs,
                QWidget* parent)
     : QMainWindow(parent), CD(Qt::black), FD(designFont()), Config(std::move(dir)),
-      m_errors(errors), m_dialogs(dialogs)
-{
+      m_errors(errors), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("-=ТАЛЬВИР=-   Конфигурация программы   [v1.00]"));
     setFont(designFont());
@@ -114,8 +108,7 @@ TForm1::TForm1(talvir::WorkDir dir, talvir::ErrorReporter& errors, DialogPort& d
 
 TForm1::~TForm1() = default;
 
-void TForm1::buildControls()
-{
+void TForm1::buildControls() {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
     central->setFixedSize(593, 154);
@@ -150,18 +143,18 @@ void TForm1::buildControls()
     const QStringList targets{QStringLiteral("User"), QStringLiteral("Cpu"),
                               QStringLiteral("My String")};
     SB4 = flatButton(GroupBox2, "SB4", QStringLiteral("Цвет шрифтов кнопок"), {8, 32, 177, 22});
-    ComboBox1 = selectionList(GroupBox2, "ComboBox1",
-                              {QStringLiteral("To speak"), QStringLiteral("Cansel"),
-                               QStringLiteral("En/Rus")},
-                              {192, 32, 81, 21});
+    ComboBox1 = selectionList(
+        GroupBox2, "ComboBox1",
+        {QStringLiteral("To speak"), QStringLiteral("Cansel"), QStringLiteral("En/Rus")},
+        {192, 32, 81, 21});
     SB5 = flatButton(GroupBox2, "SB5", QStringLiteral("Цвет реплик"), {8, 56, 177, 22});
     ComboBox2 = selectionList(GroupBox2, "ComboBox2", targets, {192, 56, 81, 21});
     SB6 = flatButton(GroupBox2, "SB6", QStringLiteral("Параметры шрифта"), {8, 80, 113, 22});
     ComboBox3 = selectionList(GroupBox2, "ComboBox3", targets, {128, 80, 81, 21});
-    ComboBox4 = selectionList(
-        GroupBox2, "ComboBox4",
-        {QStringLiteral("Font"), QStringLiteral("Style"), QStringLiteral("Size")},
-        {216, 80, 57, 21});
+    ComboBox4 =
+        selectionList(GroupBox2, "ComboBox4",
+                      {QStringLiteral("Font"), QStringLiteral("Style"), QStringLiteral("Size")},
+                      {216, 80, 57, 21});
 
     setTabOrder(CheckBox1, ComboBox1);
     setTabOrder(ComboBox1, ComboBox2);
@@ -170,8 +163,10 @@ void TForm1::buildControls()
     setTabOrder(ComboBox4, CheckBox2);
 
     // A change of state runs the click handler, whether the user or FormCreate made it.
-    connect(CheckBox1, &QCheckBox::toggled, this, [this] { guarded([this] { CheckBox1Click(); }); });
-    connect(CheckBox2, &QCheckBox::toggled, this, [this] { guarded([this] { CheckBox2Click(); }); });
+    connect(CheckBox1, &QCheckBox::toggled, this,
+            [this] { guarded([this] { CheckBox1Click(); }); });
+    connect(CheckBox2, &QCheckBox::toggled, this,
+            [this] { guarded([this] { CheckBox2Click(); }); });
     connect(SB1, &QToolButton::clicked, this, [this] { guarded([this] { SB1Click(); }); });
     connect(SB2, &QToolButton::clicked, this, [this] { guarded([this] { SB2Click(); }); });
     connect(SB3, &QToolButton::clicked, this, [this] { guarded([this] { SB3Click(); }); });
@@ -180,8 +175,7 @@ void TForm1::buildControls()
     connect(SB6, &QToolButton::clicked, this, [this] { guarded([this] { SB6Click(); }); });
 }
 
-void TForm1::buildMenu()
-{
+void TForm1::buildMenu() {
     N1 = menuBar()->addMenu(QStringLiteral("Система"));
     N1->setObjectName(QStringLiteral("N1"));
     N2 = N1->addAction(QStringLiteral("Выход"));
@@ -189,10 +183,11 @@ void TForm1::buildMenu()
     connect(N2, &QAction::triggered, this, [this] { N2Click(); });
 }
 
-void TForm1::guarded(const std::function<void()>& handler) { talvir::runGuarded(m_errors, handler); }
+void TForm1::guarded(const std::function<void()>& handler) {
+    talvir::runGuarded(m_errors, handler);
+}
 
-void TForm1::FormCreate()
-{
+void TForm1::FormCreate() {
     Config.load();
     // Setting a box runs its click handler here and now, so a failed write ends the start-up
     // like any other failure.
@@ -209,18 +204,15 @@ void TForm1::FormCreate()
     apply(CheckBox2, switchChecked(Config.readRow(4)), &TForm1::CheckBox2Click, this);
 }
 
-void TForm1::CheckBox1Click()
-{
+void TForm1::CheckBox1Click() {
     Config.change(std::string(kVisualEffectKey), switchValue(CheckBox1->isChecked()));
 }
 
-void TForm1::CheckBox2Click()
-{
+void TForm1::CheckBox2Click() {
     Config.change(std::string(kSoundEffectKey), switchValue(CheckBox2->isChecked()));
 }
 
-void TForm1::colourClick(ColourButton button, const QComboBox* list)
-{
+void TForm1::colourClick(ColourButton button, const QComboBox* list) {
     const auto chosen = m_dialogs.chooseColour(CD);
     if (!chosen)
         return;
@@ -232,14 +224,23 @@ void TForm1::colourClick(ColourButton button, const QComboBox* list)
         Config.saveWaiting();
 }
 
-void TForm1::SB1Click() { colourClick(ColourButton::SB1, nullptr); }
-void TForm1::SB2Click() { colourClick(ColourButton::SB2, nullptr); }
-void TForm1::SB3Click() { colourClick(ColourButton::SB3, nullptr); }
-void TForm1::SB4Click() { colourClick(ColourButton::SB4, ComboBox1); }
-void TForm1::SB5Click() { colourClick(ColourButton::SB5, ComboBox2); }
+void TForm1::SB1Click() {
+    colourClick(ColourButton::SB1, nullptr);
+}
+void TForm1::SB2Click() {
+    colourClick(ColourButton::SB2, nullptr);
+}
+void TForm1::SB3Click() {
+    colourClick(ColourButton::SB3, nullptr);
+}
+void TForm1::SB4Click() {
+    colourClick(ColourButton::SB4, ComboBox1);
+}
+void TForm1::SB5Click() {
+    colourClick(ColourButton::SB5, ComboBox2);
+}
 
-void TForm1::SB6Click()
-{
+void TForm1::SB6Click() {
     const auto chosen = m_dialogs.chooseFont(FD);
     if (!chosen)
         return;
@@ -253,6 +254,8 @@ void TForm1::SB6Click()
         Config.saveWaiting();
 }
 
-void TForm1::N2Click() { close(); }
+void TForm1::N2Click() {
+    close();
+}
 
 } // namespace setup

@@ -12,8 +12,7 @@ struct ColourCase {
 };
 
 class ColourKeys : public ::testing::TestWithParam<ColourCase> {};
-TEST_P(ColourKeys, FollowTheButtonAndItsListTextExactly)
-{
+TEST_P(ColourKeys, FollowTheButtonAndItsListTextExactly) {
     const auto& c = GetParam();
     const auto key = colourKey(c.button, c.listText);
     if (c.key)
@@ -28,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{ColourButton::SB1, "", "Colour main background"},
         ColourCase{ColourButton::SB2, "User", "Colour background fields output Strings"},
         ColourCase{ColourButton::SB3, "", "Colour background fields input Strings"},
-        ColourCase{ColourButton::SB4, "To speak", "Colour fonts push buttons on panels \"To speak\""},
+        ColourCase{ColourButton::SB4, "To speak",
+                   "Colour fonts push buttons on panels \"To speak\""},
         ColourCase{ColourButton::SB4, "Cansel", "Colour fonts push buttons on panels \"Cansel\""},
         ColourCase{ColourButton::SB4, "En/Rus", "Colour fonts push buttons on panels \"En/Rus\""},
         ColourCase{ColourButton::SB5, "User", "Colour Strings \"User\""},
@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{ColourButton::SB5, "MyString", nullptr},
         ColourCase{ColourButton::SB5, "", nullptr}));
 
-TEST(ColourValue, IsTheDecimalOfBlueGreenRed)
-{
+TEST(ColourValue, IsTheDecimalOfBlueGreenRed) {
     EXPECT_EQ(colourValue(192, 192, 192), "12632256");
     EXPECT_EQ(colourValue(0, 0, 0), "0");
     EXPECT_EQ(colourValue(1, 2, 3), "197121");
@@ -57,8 +56,7 @@ struct StyleCase {
 };
 
 class StyleTexts : public ::testing::TestWithParam<StyleCase> {};
-TEST_P(StyleTexts, OnlyTheFiveSetsHaveAText)
-{
+TEST_P(StyleTexts, OnlyTheFiveSetsHaveAText) {
     const auto& c = GetParam();
     ChosenFont font{"Arial", 8, c.bold, c.italic, c.underline, c.strikeOut};
     const auto text = styleText(font);
@@ -79,14 +77,12 @@ INSTANTIATE_TEST_SUITE_P(Setup, StyleTexts,
                                            StyleCase{false, false, false, true, nullptr},
                                            StyleCase{true, false, false, true, nullptr}));
 
-TEST(FontSetting, EmptyFaceSetsNoKeySoNoRowIsRemoved)
-{
+TEST(FontSetting, EmptyFaceSetsNoKeySoNoRowIsRemoved) {
     EXPECT_EQ(fontSetting("User", "Font", ChosenFont{"", 8}), std::nullopt);
     EXPECT_EQ(fontSetting("User", "Size", ChosenFont{"", 8}), (KeyValue{"Size 1", "8"}));
 }
 
-TEST(Switches, CheckedExactlyForYesInAnyCase)
-{
+TEST(Switches, CheckedExactlyForYesInAnyCase) {
     EXPECT_TRUE(switchChecked("Yes"));
     EXPECT_TRUE(switchChecked("yES"));
     EXPECT_FALSE(switchChecked(" Yes"));

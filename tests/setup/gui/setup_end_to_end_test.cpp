@@ -18,8 +18,7 @@ namespace {
 using talvir::test::installedConfig;
 
 // What the tool writes is what the chat program applies at its next start.
-TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir)
-{
+TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir) {
     talvir::test::TempWorkDir work;
     work.writeUtf8Lines("Config.ini", installedConfig());
     work.writeUtf8Lines("Base/Words.dat", {"Привет"});
@@ -74,9 +73,12 @@ TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir)
     EXPECT_EQ(talvir.palette().color(QPalette::Window), QColor(10, 20, 30));
     EXPECT_EQ(talvir.RE1->palette().color(QPalette::Base), QColor(40, 50, 60));
     EXPECT_EQ(talvir.Input->palette().color(QPalette::Base), QColor(70, 80, 90));
-    EXPECT_EQ(talvir.Speak->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 128, 0));
-    EXPECT_EQ(talvir.Cancel->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 0));
-    EXPECT_EQ(talvir.EnRus->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 128));
+    EXPECT_EQ(talvir.Speak->palette().color(QPalette::Active, QPalette::ButtonText),
+              QColor(0, 128, 0));
+    EXPECT_EQ(talvir.Cancel->palette().color(QPalette::Active, QPalette::ButtonText),
+              QColor(0, 0, 0));
+    EXPECT_EQ(talvir.EnRus->palette().color(QPalette::Active, QPalette::ButtonText),
+              QColor(0, 0, 128));
     EXPECT_EQ(talvir.ColorDialog2, QColor(200, 0, 0));
     EXPECT_EQ(talvir.ColorDialog3, QColor(0, 0, 200));
     EXPECT_EQ(talvir.Input->palette().color(QPalette::Text), QColor(1, 2, 3));
@@ -92,8 +94,7 @@ TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir)
 
 // The real program starts in its working directory, does its start-up there and stops
 // cleanly when asked to.
-TEST(SetupBinary, StartsInItsWorkingDirectoryAndStopsCleanly)
-{
+TEST(SetupBinary, StartsInItsWorkingDirectoryAndStopsCleanly) {
     talvir::test::TempWorkDir work;
     auto lines = installedConfig();
     lines[3] = "Sound effect=no";
