@@ -61,6 +61,9 @@ void SettingsList::updateKey(const WorkDir& dir, std::string_view key, std::stri
     FileLock lock(path);
     if (const auto bytes = readBytes(path)) {
         m_lines = parseLines(*bytes);
+    } else if (std::error_code ec; std::filesystem::exists(path, ec)) {
+        // There but unreadable: writing our copy over it could lose what it holds.
+        throw TalvirError::cannotOpen(kConfigName);
     }
     setKey(key, value);
     writeBytesAtomic(path, joinLines(m_lines), kConfigName);

@@ -51,8 +51,9 @@ TEST(Cp1251, UpperCasingCoversLatinAndEveryCyrillicLetter)
     // Upper and lower are inverse on letters.
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
-        if (cp1251::toUpper(c) != c)
+        if (cp1251::toUpper(c) != c) {
             EXPECT_EQ(cp1251::toLower(cp1251::toUpper(c)), c) << b;
+        }
     }
 }
 

@@ -139,3 +139,19 @@ TEST(SettingsList, UpdateKeyWithoutAFileWritesOnlyTheChangedKeys)
 
 } // namespace
 } // namespace talvir::settings
+
+namespace talvir::settings {
+namespace {
+
+TEST(SettingsList, UpdateKeyNeverWritesOverAFileItCannotRead)
+{
+    test::TempWorkDir work;
+    std::filesystem::create_directory(work.path() / "Config.ini"); // unreadable as a file
+    SettingsList list;
+    list.setLines({"Visual effect=Yes"});
+    EXPECT_THROW(list.updateKey(work.dir(), "Visual effect", "No"), TalvirError);
+    EXPECT_TRUE(std::filesystem::is_directory(work.path() / "Config.ini"));
+}
+
+} // namespace
+} // namespace talvir::settings
