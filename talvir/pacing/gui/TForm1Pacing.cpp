@@ -3,11 +3,14 @@
 // talvir/pacing; these handlers only move the window and touch its widgets.
 #include "talvir/main_window/gui/QtText.h"
 #include "talvir/main_window/gui/TForm1.h"
+#include "talvir/pacing/gui/WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <chrono>
+#include <thread>
 
 namespace talvir {
 namespace {
@@ -69,10 +72,14 @@ void TForm1::T7Timer()
             return;
         Input->setReadOnly(true);
         setTopMenusEnabled({N1, N5, N11, N25}, false);
-        // Every jump within this one tick: the top edge first, then the left edge.
+        // Every jump within this one tick: the top edge first, then the left edge. Each
+        // jump is sent to the display at once and held a moment, or only the last would
+        // ever be seen.
         for (const ShakeStep& s : *steps) {
             move(frameGeometry().left(), s.y);
             move(s.x, s.y);
+            if (gui::sendWindowMovesNow())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - frameGeometry().center() + pos());
