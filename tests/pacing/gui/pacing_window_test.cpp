@@ -97,11 +97,12 @@ TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingA
 
 TEST_F(PacingWindow, FarewellDriftsAndShrinksThenLeavesThroughTheExitAtTheEightiethTick)
 {
+    // Ticks are called here directly; the event loop is not run while T4 is armed, so its
+    // real timer adds none.
     form->timers().arm(Timer::T4);
     const QRect start = outer();
     for (int tick = 0; tick < 30; ++tick)
         form->T4Timer();
-    QApplication::processEvents();
     EXPECT_EQ(outer().topLeft(), start.topLeft() - QPoint(90, 60));
     EXPECT_EQ(outer().size(), start.size() - QSize(300, 240));
 
