@@ -12,8 +12,7 @@ namespace {
 struct IntroTest : test::EngineFixture, ::testing::Test {
     DialogueOutput output{ctx};
     IntroShake intro{ctx, output};
-    IntroTest()
-    {
+    IntroTest() {
         work.writeBytes("Sound/Button1.wav", test::pcmWav());
         timers.arm(Timer::T7);
     }
@@ -21,8 +20,7 @@ struct IntroTest : test::EngineFixture, ::testing::Test {
 
 class VisualSwitch : public IntroTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(VisualSwitch, NoInAnyLetterCaseSkipsTheIntroAndKeepsAsking)
-{
+TEST_P(VisualSwitch, NoInAnyLetterCaseSkipsTheIntroAndKeepsAsking) {
     test::setSwitches(ctx, GetParam(), "YES");
     EXPECT_FALSE(intro.begin().has_value());
     EXPECT_TRUE(timers.armed(Timer::T7));
@@ -35,8 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VisualSwitch, ::testing::Values("NO", "no", "nO"
 
 class VisualSwitchOther : public IntroTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(VisualSwitchOther, AnyOtherValueShakesWithAClickThenArmsTheGreeting)
-{
+TEST_P(VisualSwitchOther, AnyOtherValueShakesWithAClickThenArmsTheGreeting) {
     test::setSwitches(ctx, GetParam(), "YES");
     random.push(125);
     for (int i = 0; i < 125; ++i)
@@ -63,8 +60,7 @@ TEST_P(VisualSwitchOther, AnyOtherValueShakesWithAClickThenArmsTheGreeting)
 
 INSTANTIATE_TEST_SUITE_P(Cases, VisualSwitchOther, ::testing::Values("YES", "", "НЕТ", "NO "));
 
-TEST_F(IntroTest, UnplayableClickStopsTheIntroOnceInsteadOfAtEveryTick)
-{
+TEST_F(IntroTest, UnplayableClickStopsTheIntroOnceInsteadOfAtEveryTick) {
     test::setSwitches(ctx, "YES", "YES");
     work.writeBytes("Sound/Button1.wav", "junk");
     EXPECT_THROW(intro.begin(), TalvirError);
@@ -73,8 +69,7 @@ TEST_F(IntroTest, UnplayableClickStopsTheIntroOnceInsteadOfAtEveryTick)
     EXPECT_FALSE(cursor.busy);
 }
 
-TEST(FarewellTest, CueFromTheTenthTickAndTheExitAtTheEightieth)
-{
+TEST(FarewellTest, CueFromTheTenthTickAndTheExitAtTheEightieth) {
     test::FakeTimers timers;
     timers.arm(Timer::T4);
     Farewell farewell(timers);
@@ -88,8 +83,7 @@ TEST(FarewellTest, CueFromTheTenthTickAndTheExitAtTheEightieth)
     EXPECT_FALSE(timers.armed(Timer::T4));
 }
 
-TEST(FarewellTest, StoppedFarewellKeepsItsCountSoTheNextEndsSooner)
-{
+TEST(FarewellTest, StoppedFarewellKeepsItsCountSoTheNextEndsSooner) {
     test::FakeTimers timers;
     Farewell farewell(timers);
     timers.arm(Timer::T4);
@@ -116,17 +110,15 @@ struct ShrinkCase {
 
 class FarewellShrink : public ::testing::TestWithParam<ShrinkCase> {};
 
-TEST_P(FarewellShrink, MovesUpLeftAndShrinksDownToTheSmallestCaptionedWindow)
-{
+TEST_P(FarewellShrink, MovesUpLeftAndShrinksDownToTheSmallestCaptionedWindow) {
     EXPECT_EQ(Farewell::shrink(GetParam().before, 112, 27), GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FarewellShrink,
-    ::testing::Values(ShrinkCase{{200, 150, 595, 407}, {197, 148, 585, 399}},
-                      ShrinkCase{{5, 1, 120, 30}, {2, -1, 112, 27}},
-                      ShrinkCase{{5, 1, 112, 27}, {2, -1, 112, 27}},
-                      ShrinkCase{{5, 1, 100, 20}, {2, -1, 100, 20}}));
+INSTANTIATE_TEST_SUITE_P(Cases, FarewellShrink,
+                         ::testing::Values(ShrinkCase{{200, 150, 595, 407}, {197, 148, 585, 399}},
+                                           ShrinkCase{{5, 1, 120, 30}, {2, -1, 112, 27}},
+                                           ShrinkCase{{5, 1, 112, 27}, {2, -1, 112, 27}},
+                                           ShrinkCase{{5, 1, 100, 20}, {2, -1, 100, 20}}));
 
 } // namespace
 } // namespace talvir

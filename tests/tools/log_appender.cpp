@@ -41,8 +41,7 @@ struct StderrReporter final : ErrorReporter {
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: log_appender WORKDIR TAG REPEATS\n");
         return 2;
@@ -55,8 +54,20 @@ int main(int argc, char** argv)
     NoPane pane;
     NoCursor cursor;
     StderrReporter errors;
-    Context ctx{dir,  random, clock, timers, sound, pane, cursor, errors, {}, {}, {}, {},
-                DialogueMode::CpuUser, [] { return std::string(); }};
+    Context ctx{dir,
+                random,
+                clock,
+                timers,
+                sound,
+                pane,
+                cursor,
+                errors,
+                {},
+                {},
+                {},
+                {},
+                DialogueMode::CpuUser,
+                [] { return std::string(); }};
     DialogueLog log(ctx);
     const int repeats = std::atoi(argv[3]);
     try {

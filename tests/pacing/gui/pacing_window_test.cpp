@@ -24,8 +24,7 @@ struct PacingWindow : ::testing::Test {
     test::FakeSound sound;
     std::unique_ptr<TForm1> form;
 
-    PacingWindow()
-    {
+    PacingWindow() {
         std::vector<std::string> config;
         for (int row = 1; row <= 31; ++row) {
             std::string value = "0";
@@ -46,8 +45,8 @@ struct PacingWindow : ::testing::Test {
         work.writeUtf8Lines("Config.ini", config);
         work.writeUtf8Lines("Base/Words.dat", {"ПРИВЕТ^Привет!;", "ПОКА^Пока.|До встречи.;"});
         work.writeUtf8Lines("Base/Log.dat", {"старое"});
-        for (const char* name : {"AI.Dat", "Begin.Dat", "CPUpvt.Dat", "BigString.Dat",
-                                 "Pause.Dat", "Povtor.Dat", "W1.Dat", "W2.Dat", "X.Dat"})
+        for (const char* name : {"AI.Dat", "Begin.Dat", "CPUpvt.Dat", "BigString.Dat", "Pause.Dat",
+                                 "Povtor.Dat", "W1.Dat", "W2.Dat", "X.Dat"})
             work.writeUtf8Lines(std::string("Base/") + name, {"строка"});
         form = std::make_unique<TForm1>(Services{work.dir(), random, clock, errors, &sound});
         form->show();
@@ -58,8 +57,7 @@ struct PacingWindow : ::testing::Test {
     QRect outer() const { return form->frameGeometry(); }
 };
 
-TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingArmed)
-{
+TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingArmed) {
     random.push(125);
     for (int i = 0; i < 125; ++i)
         random.push({95 + i % 11, 95 + (i * 7) % 11});
@@ -67,8 +65,7 @@ TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingA
     struct Recorder : QObject {
         std::vector<QPoint>* seen;
         QWidget* w;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
+        bool eventFilter(QObject*, QEvent* e) override {
             if (e->type() == QEvent::Move)
                 seen->push_back(w->frameGeometry().topLeft());
             return false;
@@ -95,8 +92,7 @@ TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingA
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
 }
 
-TEST_F(PacingWindow, FarewellDriftsAndShrinksThenLeavesThroughTheExitAtTheEightiethTick)
-{
+TEST_F(PacingWindow, FarewellDriftsAndShrinksThenLeavesThroughTheExitAtTheEightiethTick) {
     // Ticks are called here directly; the event loop is not run while T4 is armed, so its
     // real timer adds none.
     form->timers().arm(Timer::T4);
@@ -119,8 +115,7 @@ TEST_F(PacingWindow, FarewellDriftsAndShrinksThenLeavesThroughTheExitAtTheEighti
     EXPECT_TRUE(errors.messages.empty());
 }
 
-TEST_F(PacingWindow, FailedExitKeepsTheWindowAndTheFarewellReportsItOnce)
-{
+TEST_F(PacingWindow, FailedExitKeepsTheWindowAndTheFarewellReportsItOnce) {
     const auto log = work.path() / "Base" / "Log.dat";
     std::filesystem::permissions(log, std::filesystem::perms::owner_read);
     form->context().log.add("строка диалога");
@@ -138,8 +133,7 @@ TEST_F(PacingWindow, FailedExitKeepsTheWindowAndTheFarewellReportsItOnce)
     EXPECT_EQ(work.readUtf8Lines("Base/Log.dat"), std::vector<std::string>{"старое"});
 }
 
-TEST_F(PacingWindow, CloseBoxWritesNothing)
-{
+TEST_F(PacingWindow, CloseBoxWritesNothing) {
     form->T12Timer();
     form->context().log.add("строка диалога");
     form->close(); // what the close box, the system menu and Alt+F4 do
@@ -147,8 +141,7 @@ TEST_F(PacingWindow, CloseBoxWritesNothing)
     EXPECT_EQ(work.readUtf8Lines("Base/Log.dat"), std::vector<std::string>{"старое"});
 }
 
-TEST_F(PacingWindow, StatisticsCaptionsGetTheirNumberOnce)
-{
+TEST_F(PacingWindow, StatisticsCaptionsGetTheirNumberOnce) {
     form->T8Timer();
     form->timers().arm(Timer::T8);
     form->T8Timer();
@@ -157,8 +150,7 @@ TEST_F(PacingWindow, StatisticsCaptionsGetTheirNumberOnce)
     EXPECT_EQ(form->N20->text(), QStringLiteral("&Итого: [13]"));
 }
 
-TEST_F(PacingWindow, NewDialogueEmptiesInputPaneAndBufferAndUndoTakesAnyLastLine)
-{
+TEST_F(PacingWindow, NewDialogueEmptiesInputPaneAndBufferAndUndoTakesAnyLastLine) {
     form->T12Timer();
     EXPECT_EQ(form->context().log.lines.size(), 4u);
     form->CancelClick(); // the header's empty line goes
