@@ -227,6 +227,8 @@ void TForm1::buildMenu()
     connect(N3, &QAction::triggered, this, [this] { guarded([this] { N3Click(); }); });
     N1->addSeparator();
     N4 = item(N1, "N4", QStringLiteral("В&ыход"));
+    connect(N2, &QAction::triggered, this, [this] { guarded([this] { N2Click(); }); });
+    connect(N4, &QAction::triggered, this, [this] { guarded([this] { N4Click(); }); });
 
     N5 = bar->addMenu(QStringLiteral("&Настройки"));
     N5->setObjectName(QStringLiteral("N5"));
@@ -276,13 +278,13 @@ void TForm1::buildTimers()
         void (TForm1::*handler)();
     };
     const Design design[] = {
-        {Timer::T1, 1, &TForm1::T1Timer},  {Timer::T2, 1000, nullptr},
-        {Timer::T3, 1, &TForm1::T3Timer},  {Timer::T4, 1, nullptr},
+        {Timer::T1, 1, &TForm1::T1Timer},  {Timer::T2, 1000, &TForm1::T2Timer},
+        {Timer::T3, 1, &TForm1::T3Timer},  {Timer::T4, 1, &TForm1::T4Timer},
         {Timer::T5, 1, nullptr},           {Timer::T6, 1, nullptr},
-        {Timer::T7, 1, nullptr},           {Timer::T8, 1000, nullptr},
-        {Timer::T9, 1000, nullptr},        {Timer::T10, 1, nullptr},
-        {Timer::T11, 1, nullptr},          {Timer::T12, 1, nullptr},
-        {Timer::T13, 1, nullptr},
+        {Timer::T7, 1, &TForm1::T7Timer},  {Timer::T8, 1000, &TForm1::T8Timer},
+        {Timer::T9, 1000, &TForm1::T9Timer}, {Timer::T10, 1, &TForm1::T10Timer},
+        {Timer::T11, 1, nullptr},          {Timer::T12, 1, &TForm1::T12Timer},
+        {Timer::T13, 1, &TForm1::T13Timer},
     };
     for (const auto& d : design) {
         m_timers.setInterval(d.timer, d.interval);

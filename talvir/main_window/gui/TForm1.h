@@ -8,6 +8,11 @@
 #include "talvir/main_window/DialogueOutput.h"
 #include "talvir/main_window/StartupSettings.h"
 #include "talvir/main_window/gui/QtPorts.h"
+#include "talvir/pacing/DialogueLog.h"
+#include "talvir/pacing/Farewell.h"
+#include "talvir/pacing/IntroShake.h"
+#include "talvir/pacing/KnowledgeStatistics.h"
+#include "talvir/pacing/ProgramLines.h"
 
 #include <QColor>
 #include <QFont>
@@ -60,6 +65,18 @@ public:
     void CancelClick();
     void N3Click();
     void InputChange();
+    // Lines the program says by itself, the log, the intro and the farewell, the
+    // knowledge-base numbers (talvir/pacing/gui/TForm1Pacing.cpp).
+    void T2Timer();
+    void T4Timer();
+    void T7Timer();
+    void T8Timer();
+    void T9Timer();
+    void T10Timer();
+    void T12Timer();
+    void T13Timer();
+    void N2Click();
+    void N4Click();
 
     Context& context() { return m_ctx; }
     DialogueOutput& output() { return m_output; }
@@ -147,6 +164,11 @@ private:
     Context m_ctx;
     DialogueOutput m_output;
     RepeatFilter m_repeats;
+    ProgramLines m_programLines{m_ctx, m_output};
+    DialogueLog m_dialogueLog{m_ctx};
+    IntroShake m_intro{m_ctx, m_output};
+    Farewell m_farewell{m_timers}; // the farewell count, kept for the window's whole life
+    KnowledgeStatistics m_statistics{m_ctx};
 };
 
 } // namespace talvir

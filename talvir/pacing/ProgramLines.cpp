@@ -1,0 +1,91 @@
+#include "talvir/pacing/ProgramLines.h"
+
+#include "common/Error.h"
+#include "common/TextFiles.h"
+#include "talvir/core/Draw.h"
+
+#include <utility>
+
+namespace talvir {
+namespace {
+
+// Runs its action when the tick ends, whether the line was said or failed.
+template <class F> class AtTickEnd {
+public:
+    explicit AtTickEnd(F f) : m_f(std::move(f)) {}
+    ~AtTickEnd() { m_f(); }
+    AtTickEnd(const AtTickEnd&) = delete;
+    AtTickEnd& operator=(const AtTickEnd&) = delete;
+
+private:
+    F m_f;
+};
+
+} // namespace
+
+void ProgramLines::T10Timer() {
+    m_ctx.random.reseed();
+    if (m_ctx.random.draw(1, 3) != 1) {
+        m_ctx.timers.disarm(Timer::T10);
+        return;
+    }
+    AtTickEnd done([this] { m_ctx.timers.disarm(Timer::T10); });
+    const Lines greetings = readLines(m_ctx.dir, "Base\\Begin.dat");
+    m_ctx.cursor.setBusy(true);
+    m_ctx.state.currentAnswer = drawLine(m_ctx.random, greetings);
+    m_ctx.cursor.setBusy(false);
+    m_output.showProgramLine(m_ctx.state.currentAnswer, Player::MP);
+}
+
+void ProgramLines::T2Timer() {
+    m_ctx.random.reseed();
+    const int threshold = m_ctx.random.draw(90, 120);
+    auto& idle = m_ctx.state.idleTicks;
+    ++idle;
+    if (idle < threshold)
+        return;
+    AtTickEnd done([&idle] { idle = 0; });
+    const Lines prompts = readLines(m_ctx.dir, "Base\\Pause.Dat");
+    m_ctx.state.currentAnswer = drawLine(m_ctx.random, prompts);
+    m_ctx.state.currentAnswer = m_output.applyRepeatSuffix(m_ctx.state.currentAnswer);
+    m_output.showProgramLine(m_ctx.state.currentAnswer, Player::MP2,
+                             DialogueOutput::CueOrder::After);
+}
+
+void ProgramLines::T9Timer() {
+    auto& count = m_ctx.state.delayTicks;
+    count += kRemarkStep;
+    if (count != kRemarkDue)
+        return;
+    m_ctx.cursor.setBusy(true);
+    AtTickEnd done([this, &count] {
+        m_ctx.cursor.setBusy(false);
+        count = 0;
+        m_ctx.timers.disarm(Timer::T9);
+    });
+    const Lines remarks = readLines(m_ctx.dir, "Base\\AI.dat");
+    // The first line of the file is never said.
+    if (remarks.size() < 2)
+        throw TalvirError::listIndexOutOfBounds(static_cast<long>(remarks.size()));
+    const int index = m_ctx.random.draw(1, static_cast<int>(remarks.size()) - 1);
+    const std::string line = m_output.applyRepeatSuffix(remarks[static_cast<size_t>(index)]);
+    m_output.showProgramLine(line, Player::MP);
+}
+
+void ProgramLines::T13Timer() {
+    m_ctx.random.reseed();
+    const int interval = 100 + m_ctx.random.draw(0, 999);
+    m_ctx.timers.setInterval(Timer::T13, interval);
+    auto& count = m_ctx.state.delayTicks;
+    count += kTailStep;
+    if (count < interval)
+        return;
+    AtTickEnd done([this, &count] {
+        m_ctx.timers.disarm(Timer::T13);
+        count = 0;
+    });
+    // The tail of the latest turn, whatever turn armed the timer.
+    m_output.showProgramLine(m_ctx.state.answerTail, Player::MP);
+}
+
+} // namespace talvir

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "talvir/core/Context.h"
+#include "talvir/main_window/DialogueOutput.h"
+
+namespace talvir {
+
+// The lines the program says on its own: the greeting (T10), the idle prompt (T2), the
+// remark (T9) and the tail line (T13). Each method is one tick of its timer.
+//
+// A line that cannot be said (its file missing or too short, its cue unplayable) is
+// dropped: the timer does what it does after speaking (the greeting and the remark
+// disarm, the tail line disarms and clears the shared count, the idle count starts
+// again) and the failure is thrown once. So a broken file never makes a timer fail
+// again at every tick, and the next greeting, remark or silence tries the file anew.
+class ProgramLines {
+public:
+    ProgramLines(Context& ctx, DialogueOutput& output) : m_ctx(ctx), m_output(output) {}
+
+    void T10Timer(); // greeting, one chance in three
+    void T2Timer();  // idle prompt after 90 to 120 ticks of silence
+    void T9Timer();  // remark at the count of 1000
+    void T13Timer(); // tail line, at a random pace
+
+    static constexpr int kRemarkStep = 500;
+    static constexpr int kRemarkDue = 1000; // the interval of T9
+    static constexpr int kTailStep = 15;
+
+private:
+    Context& m_ctx;
+    DialogueOutput& m_output;
+};
+
+} // namespace talvir

@@ -1,0 +1,267 @@
+#include "common/Error.h"
+#include "pacing/PacingSupport.h"
+#include "support/Fakes.h"
+#include "talvir/pacing/ProgramLines.h"
+
+#include <gtest/gtest.h>
+
+namespace talvir {
+namespace {
+using test::u;
+using test::w;
+
+struct ProgramLinesTest : test::EngineFixture, ::testing::Test {
+    DialogueOutput output{ctx};
+    ProgramLines lines{ctx, output};
+
+    std::vector<std::string> logTexts() const { return u(ctx.log.lines); }
+};
+
+// The idle prompt comes at the tick where the silence reaches the threshold drawn at
+// that tick; whatever the draws, never before 90 and always at 120.
+class IdlePromptWindow : public ProgramLinesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(IdlePromptWindow, PromptComesWhenTheSilenceReachesTheThresholdDrawnAtThatTick) {
+    const int threshold = GetParam();
+    work.writeUtf8Lines("Base/Pause.Dat", {"Ты где?", "Скучно..."});
+    for (int tick = 1; tick < threshold; ++tick) {
+        random.push(threshold);
+        lines.T2Timer();
+    }
+    EXPECT_TRUE(pane.lines.empty());
+    EXPECT_EQ(ctx.state.idleTicks, threshold - 1);
+
+    random.push({threshold, 1});
+    lines.T2Timer();
+    EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Скучно..."}));
+    EXPECT_EQ(pane.lines[0].speaker, Speaker::Program);
+    EXPECT_EQ(logTexts(), (std::vector<std::string>{"[14:05:09] CPU:     Скучно..."}));
+    EXPECT_EQ(u(ctx.state.currentAnswer), "Скучно...");
+    EXPECT_EQ(ctx.state.idleTicks, 0);
+    EXPECT_EQ(random.reseeds, threshold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, IdlePromptWindow, ::testing::Values(90, 104, 120));
+
+TEST_F(ProgramLinesTest, IdlePromptRepeatingTheLastReplyGetsTheSuffixButPromptsDoNotChangeIt) {
+    work.writeUtf8Lines("Base/Pause.Dat", {"Ты где?"});
+    work.writeUtf8Lines("Base/CPUpvt.dat", {"(повторяюсь)"});
+    ctx.state.previousAnswer = w("ТЫ ГДЕ?");
+    ctx.state.idleTicks = 119;
+    random.push({120, 0, 0});
+    lines.T2Timer();
+    EXPECT_EQ(pane.texts().back(), "Ты где?     (повторяюсь)");
+
+    // A second identical prompt compares with the last reply, not with the prompt.
+    ctx.state.previousAnswer = w("Что-то другое");
+    ctx.state.idleTicks = 119;
+    random.push({120, 0});
+    lines.T2Timer();
+    EXPECT_EQ(pane.texts().back(), "Ты где?");
+    EXPECT_EQ(u(ctx.state.previousAnswer), "Что-то другое");
+}
+
+TEST_F(ProgramLinesTest, IdlePromptPlaysItsCueOnTheSecondPlayer) {
+    test::setSwitches(ctx, "YES", "YES");
+    work.writeBytes("Sound/CpuSound.wav", test::pcmWav());
+    work.writeUtf8Lines("Base/Pause.Dat", {"Ты где?"});
+    ctx.state.idleTicks = 119;
+    random.push({120, 0});
+    lines.T2Timer();
+    ASSERT_EQ(sound.events.size(), 1u);
+    EXPECT_EQ(sound.events[0].player, Player::MP2);
+    EXPECT_EQ(sound.events[0].file, "CpuSound.wav");
+}
+
+// Greeting: one chance in three per run, the draw made after a reseed; the timer stops
+// after every run.
+class GreetingDraw : public ProgramLinesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GreetingDraw, OnlyTheDrawOfOneGreets) {
+    const int chance = GetParam();
+    work.writeUtf8Lines("Base/Begin.dat", {"Привет!", "Здравствуй.", "Рад тебя видеть."});
+    timers.arm(Timer::T10);
+    random.push(chance);
+    if (chance == 1)
+        random.push(2); // the last line may be drawn too
+    lines.T10Timer();
+    EXPECT_FALSE(timers.armed(Timer::T10));
+    EXPECT_EQ(random.reseeds, 1);
+    EXPECT_EQ(random.ranges.front(), std::make_pair(1, 3));
+    if (chance == 1) {
+        EXPECT_EQ(random.ranges.back(), std::make_pair(0, 2));
+        EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Рад тебя видеть."}));
+        EXPECT_EQ(logTexts(), (std::vector<std::string>{"[14:05:09] CPU:     Рад тебя видеть."}));
+        EXPECT_EQ(u(ctx.state.currentAnswer), "Рад тебя видеть.");
+    } else {
+        EXPECT_TRUE(pane.lines.empty());
+        EXPECT_TRUE(ctx.log.lines.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, GreetingDraw, ::testing::Values(1, 2, 3));
+
+TEST_F(ProgramLinesTest, RemarkComesAtTheSecondTickAndNeverFromTheFirstLine) {
+    work.writeUtf8Lines("Base/AI.dat", {"Заголовок", "Интересно..."});
+    ctx.state.currentAnswer = w("Ответ");
+    timers.arm(Timer::T9);
+    lines.T9Timer();
+    EXPECT_TRUE(pane.lines.empty());
+    EXPECT_EQ(ctx.state.delayTicks, 500);
+
+    random.push(1);
+    lines.T9Timer();
+    EXPECT_EQ(random.ranges, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Интересно..."}));
+    EXPECT_EQ(u(ctx.state.currentAnswer), "Ответ");
+    EXPECT_EQ(ctx.state.delayTicks, 0);
+    EXPECT_FALSE(timers.armed(Timer::T9));
+    EXPECT_FALSE(cursor.busy);
+}
+
+TEST_F(ProgramLinesTest, RemarkAfterACancelledOneComesAtTheFirstTick) {
+    work.writeUtf8Lines("Base/AI.dat", {"Заголовок", "Первое", "Второе"});
+    lines.T9Timer(); // the remark is cancelled after one tick: the count stays at 500
+    ASSERT_EQ(ctx.state.delayTicks, 500);
+    random.push(2);
+    lines.T9Timer();
+    EXPECT_EQ(random.ranges.back(), std::make_pair(1, 2));
+    EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Второе"}));
+}
+
+TEST_F(ProgramLinesTest, TailAtTheShortestIntervalNeedsSevenTicksAndSetsTheIntervalEachTick) {
+    ctx.state.answerTail = w("Кстати, о погоде.");
+    timers.arm(Timer::T13);
+    for (int tick = 1; tick <= 6; ++tick) {
+        random.push(tick == 3 ? 999 : 0);
+        lines.T13Timer();
+        EXPECT_EQ(timers.interval(Timer::T13), tick == 3 ? 1099 : 100);
+    }
+    EXPECT_TRUE(pane.lines.empty());
+    EXPECT_EQ(ctx.state.delayTicks, 90);
+    random.push(0);
+    lines.T13Timer();
+    EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Кстати, о погоде."}));
+    EXPECT_EQ(ctx.state.delayTicks, 0);
+    EXPECT_FALSE(timers.armed(Timer::T13));
+    EXPECT_EQ(timers.interval(Timer::T13), 100); // kept for the next tail
+}
+
+TEST_F(ProgramLinesTest, TailSpeaksTheLatestTurnsTailEvenWhenItIsEmpty) {
+    ctx.state.answerTail = w("Старый хвост");
+    ctx.state.delayTicks = 90;
+    ctx.state.answerTail.clear(); // a later turn without tail
+    random.push(0);
+    lines.T13Timer();
+    ASSERT_EQ(pane.lines.size(), 1u);
+    EXPECT_EQ(pane.lines[0].text, "");
+    EXPECT_EQ(pane.lines[0].speaker, Speaker::Program);
+    EXPECT_EQ(logTexts(), (std::vector<std::string>{"[14:05:09] CPU:     "}));
+}
+
+TEST_F(ProgramLinesTest, TailAndRemarkOfOneTurnShareTheCountAndTheTailComesFirst) {
+    work.writeUtf8Lines("Base/AI.dat", {"Заголовок", "Ремарка"});
+    ctx.state.answerTail = w("Хвост");
+    timers.arm(Timer::T9);
+    timers.arm(Timer::T13);
+
+    random.push(999); // tail interval 1099
+    lines.T13Timer(); // 15
+    lines.T9Timer();  // 515
+    lines.T9Timer();  // 1015: the remark misses its count
+    EXPECT_TRUE(pane.lines.empty());
+    EXPECT_TRUE(timers.armed(Timer::T9));
+    random.push(0); // interval 100, and the count is past it
+    lines.T13Timer();
+    EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Хвост"}));
+    EXPECT_EQ(ctx.state.delayTicks, 0);
+
+    lines.T9Timer();
+    EXPECT_EQ(pane.lines.size(), 1u);
+    random.push(1);
+    lines.T9Timer();
+    EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Хвост", "Ремарка"}));
+    EXPECT_FALSE(timers.armed(Timer::T9));
+    EXPECT_FALSE(timers.armed(Timer::T13));
+}
+
+// A line that cannot be said is dropped: nothing shown or logged, the failure thrown
+// once, and the timer left as after a spoken line so the next tick does not fail again.
+struct BrokenLine {
+    const char* name;
+    void (*prepare)(test::EngineFixture&);
+    void (ProgramLines::*tick)();
+    const char* message;
+    void (*check)(test::EngineFixture&);
+};
+
+class BrokenSource : public ProgramLinesTest, public ::testing::WithParamInterface<BrokenLine> {};
+
+TEST_P(BrokenSource, LineIsDroppedAndTheTimerDoesNotFailAgainAtEveryTick) {
+    const BrokenLine& c = GetParam();
+    c.prepare(*this);
+    try {
+        (lines.*c.tick)();
+        FAIL() << "no failure";
+    } catch (const TalvirError& e) {
+        EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_TRUE(pane.lines.empty());
+    EXPECT_TRUE(ctx.log.lines.empty());
+    c.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenSource,
+    ::testing::Values(
+        BrokenLine{"GreetingFileMissing",
+                   [](test::EngineFixture& f) {
+                       f.timers.arm(Timer::T10);
+                       f.random.push(1);
+                   },
+                   &ProgramLines::T10Timer, "Cannot open file Base\\Begin.dat",
+                   [](test::EngineFixture& f) { EXPECT_FALSE(f.timers.armed(Timer::T10)); }},
+        BrokenLine{"GreetingFileEmpty",
+                   [](test::EngineFixture& f) {
+                       f.work.writeBytes("Base/Begin.dat", "");
+                       f.timers.arm(Timer::T10);
+                       f.random.push(1);
+                   },
+                   &ProgramLines::T10Timer, "List index out of bounds (0)",
+                   [](test::EngineFixture& f) { EXPECT_FALSE(f.timers.armed(Timer::T10)); }},
+        BrokenLine{"IdlePromptFileMissing",
+                   [](test::EngineFixture& f) {
+                       f.ctx.state.idleTicks = 119;
+                       f.random.push(120);
+                   },
+                   &ProgramLines::T2Timer, "Cannot open file Base\\Pause.Dat",
+                   [](test::EngineFixture& f) { EXPECT_EQ(f.ctx.state.idleTicks, 0); }},
+        BrokenLine{"RemarkFileWithOneLine",
+                   [](test::EngineFixture& f) {
+                       f.work.writeUtf8Lines("Base/AI.dat", {"Заголовок"});
+                       f.timers.arm(Timer::T9);
+                       f.ctx.state.delayTicks = 500;
+                   },
+                   &ProgramLines::T9Timer, "List index out of bounds (1)",
+                   [](test::EngineFixture& f) {
+                       EXPECT_FALSE(f.timers.armed(Timer::T9));
+                       EXPECT_EQ(f.ctx.state.delayTicks, 0);
+                       EXPECT_FALSE(f.cursor.busy);
+                   }},
+        BrokenLine{"TailCueUnplayable",
+                   [](test::EngineFixture& f) {
+                       test::setSwitches(f.ctx, "YES", "YES");
+                       f.work.writeBytes("Sound/CpuSound.wav", "not a wave");
+                       f.timers.arm(Timer::T13);
+                       f.ctx.state.delayTicks = 1099;
+                       f.random.push(0);
+                   },
+                   &ProgramLines::T13Timer, "Cannot play file Sound\\CpuSound.wav",
+                   [](test::EngineFixture& f) {
+                       EXPECT_FALSE(f.timers.armed(Timer::T13));
+                       EXPECT_EQ(f.ctx.state.delayTicks, 0);
+                   }}),
+    [](const ::testing::TestParamInfo<BrokenLine>& i) { return std::string(i.param.name); });
+
+} // namespace
+} // namespace talvir
