@@ -2,12 +2,9 @@
 #include "common/Clock.h"
 #include "common/Random.h"
 #include "common/TextFiles.h"
-#include "talvir/aids/gui/TForm3.h"
-#include "talvir/aids/gui/TForm4.h"
 #include "talvir/main_window/gui/Platform.h"
+#include "talvir/main_window/gui/Program.h"
 #include "talvir/main_window/gui/QtPorts.h"
-#include "talvir/main_window/gui/TForm1.h"
-#include "talvir/pacing/gui/TForm2.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -33,13 +30,8 @@ int main(int argc, char** argv)
     talvir::SystemRandom random;
     talvir::SystemClock clock;
     talvir::gui::MessageBoxReporter reporter;
-    talvir::TForm1 form1({dir, random, clock, reporter});
-    reporter.setParent(&form1);
-    talvir::TForm2 form2(form1);
-    talvir::TForm3 form3(form1);
-    talvir::TForm4 form4(form1);
-    form1.attachForms(&form2, &form3, &form4);
-    form1.show();
-    form1.startTimers();
+    talvir::Program program({dir, random, clock, reporter});
+    reporter.setParent(&program.form1);
+    program.start();
     return app.exec();
 }
