@@ -117,7 +117,7 @@ void UnknownPhraseTurn(benchmark::State& state)
     long n = 0;
     for (auto _ : state) {
         // Numbers of one width, so that no learned phrase holds the words of a later one.
-        char number[16];
+        char number[24];
         std::snprintf(number, sizeof number, "%07ld", ++n);
         benchmark::DoNotOptimize(s.engine.speakClick("новая мысль номер "_cp + number));
     }
