@@ -280,7 +280,7 @@ void TForm1::buildTimers()
     const Design design[] = {
         {Timer::T1, 1, &TForm1::T1Timer},  {Timer::T2, 1000, &TForm1::T2Timer},
         {Timer::T3, 1, &TForm1::T3Timer},  {Timer::T4, 1, &TForm1::T4Timer},
-        {Timer::T5, 1, nullptr},           {Timer::T6, 1, nullptr},
+        {Timer::T5, 1, &TForm1::T5Timer},  {Timer::T6, 1, nullptr},
         {Timer::T7, 1, &TForm1::T7Timer},  {Timer::T8, 1000, &TForm1::T8Timer},
         {Timer::T9, 1000, &TForm1::T9Timer}, {Timer::T10, 1, &TForm1::T10Timer},
         {Timer::T11, 1, nullptr},          {Timer::T12, 1, &TForm1::T12Timer},
@@ -431,7 +431,23 @@ void TForm1::TalkClick()
 
 void TForm1::SpeakClick()
 {
-    // The dialogue turn is carried out by the reply engine.
+    const std::string text = gui::fromQtLossy(Input->text());
+    if (m_ctx.mode == DialogueMode::CpuUser && ReservedGuard::holdsReserved(text)) {
+        // Sent before the guard reached the reserved character: refused as the guard would.
+        RE1->setEnabled(false);
+        Input->clear();
+        return;
+    }
+    if (m_replyEngine.speakClick(text))
+        Input->clear();
+}
+
+void TForm1::T5Timer()
+{
+    if (m_reservedGuard.tick(gui::fromQtLossy(Input->text()))) {
+        RE1->setEnabled(false);
+        Input->clear();
+    }
 }
 
 void TForm1::CancelClick()

@@ -5,6 +5,8 @@
 #include "common/Random.h"
 #include "common/WorkDir.h"
 #include "talvir/core/Context.h"
+#include "talvir/dialogue/ReplyEngine.h"
+#include "talvir/dialogue/ReservedGuard.h"
 #include "talvir/main_window/DialogueOutput.h"
 #include "talvir/main_window/StartupSettings.h"
 #include "talvir/main_window/gui/QtPorts.h"
@@ -62,6 +64,7 @@ public:
     void T3Timer();
     void TalkClick();
     void SpeakClick();
+    void T5Timer();
     void CancelClick();
     void N3Click();
     void InputChange();
@@ -163,6 +166,8 @@ private:
     gui::QtCursor m_cursor;
     Context m_ctx;
     DialogueOutput m_output;
+    ReplyEngine m_replyEngine{m_ctx, m_output};
+    ReservedGuard m_reservedGuard; // T5
     RepeatFilter m_repeats;
     ProgramLines m_programLines{m_ctx, m_output};
     DialogueLog m_dialogueLog{m_ctx};

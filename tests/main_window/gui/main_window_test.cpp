@@ -186,6 +186,7 @@ TEST_F(MainWindow, EnterWithAModifierSendsNothing)
     QTest::keyClick(form->Input, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClick(form->Input, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(clicks, 0);
+    random.push({2, 1}); // the turn that the click starts draws its remark and long-phrase numbers
     QTest::keyClick(form->Input, Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
 }

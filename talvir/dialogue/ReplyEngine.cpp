@@ -1,0 +1,169 @@
+#include "talvir/dialogue/ReplyEngine.h"
+
+#include "common/Cp1251.h"
+#include "common/TextFiles.h"
+#include "talvir/core/Draw.h"
+#include "talvir/dialogue/KbLookup.h"
+#include "talvir/dialogue/Learning.h"
+#include "talvir/dialogue/PhraseText.h"
+#include "talvir/dialogue/ReservedGuard.h"
+#include "talvir/dialogue/Screening.h"
+#include "talvir/main_window/DialogueOutput.h"
+
+#include <optional>
+
+namespace talvir {
+namespace {
+
+constexpr size_t kLongPhrase = 110;
+
+// The hourglass for the length of the turn, gone also when the turn fails.
+class Hourglass {
+public:
+    explicit Hourglass(BusyCursor& cursor) : m_cursor(cursor) { m_cursor.setBusy(true); }
+    ~Hourglass() { restore(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+    void restore()
+    {
+        if (m_busy)
+            m_cursor.setBusy(false);
+        m_busy = false;
+    }
+
+private:
+    BusyCursor& m_cursor;
+    bool m_busy = true;
+};
+
+// What the rules decide in one turn, applied to the dialogue state only once the reply
+// has been shown.
+struct Decision {
+    std::string answer;
+    std::string tail;
+    bool fallbackReply = false;
+    std::optional<std::int32_t> branchDepth;
+    std::optional<std::int32_t> answeredLine;
+    std::optional<bool> farewell; // arm (true) or disarm (false) T4
+};
+
+void takeAnswer(Decision& d, const Lines& kb, size_t index, RandomSource& random)
+{
+    ChosenAnswer chosen = chooseAnswer(kb[index], random);
+    d.answer = std::move(chosen.text);
+    d.tail = std::move(chosen.tail);
+    d.answeredLine = static_cast<std::int32_t>(index);
+}
+
+// Branches below the last answered line, then whole keys, then key words.
+bool lookUp(Context& ctx, const std::string& userPhrase, Decision& d)
+{
+    const Lines kb = readLines(ctx.dir, "Base\\Words.Dat");
+    const std::string upperPhrase = cp1251::upper(userPhrase);
+    const DialogueState& s = ctx.state;
+    if (s.branchDepth > 0) {
+        if (const auto branch = branchScan(kb, upperPhrase, s.answeredLine, s.branchDepth)) {
+            takeAnswer(d, kb, *branch, ctx.random);
+            d.branchDepth = s.branchDepth + 1;
+            return true; // a branch answer leaves the farewell timer alone
+        }
+        d.branchDepth = 0;
+    }
+    auto line = keyPass(kb, upperPhrase);
+    if (!line)
+        line = wordPass(kb, upperPhrase);
+    if (!line)
+        return false;
+    takeAnswer(d, kb, *line, ctx.random);
+    d.branchDepth = 1;
+    d.farewell = kb[*line].back() == '@';
+    return true;
+}
+
+} // namespace
+
+ReplyEngine::ReplyEngine(Context& ctx, DialogueOutput& output) : m_ctx(ctx), m_output(output) {}
+
+bool ReplyEngine::speakClick(const std::string& inputText)
+{
+    std::string phrase;
+    if (m_ctx.mode == DialogueMode::CpuCpu) {
+        // A peer program may write anything; what would break the knowledge base goes.
+        if (m_ctx.loadtxtCpuCpu.empty())
+            return false;
+        phrase = ReservedGuard::withoutReserved(m_ctx.loadtxtCpuCpu.front());
+    } else {
+        if (ReservedGuard::holdsReserved(inputText))
+            return false;
+        phrase = inputText;
+    }
+    if (phrase.empty())
+        return false;
+
+    DialogueState& state = m_ctx.state;
+    RandomSource& random = m_ctx.random;
+    random.reseed();
+    const int remarkDraw = random.draw(1, 3);
+    state.remarkDraw = remarkDraw;
+    Hourglass hourglass(m_ctx.cursor);
+
+    const size_t rawLength = phrase.size();
+    const std::string userPhrase = normalisePhrase(phrase);
+    m_output.showUserLine(userPhrase);
+
+    Decision d;
+    const std::string upperPhrase = cp1251::upper(userPhrase);
+    if (upperPhrase == cp1251::upper(state.previousUserPhrase)) {
+        d.answer = drawLine(random, readLines(m_ctx.dir, "Base\\Povtor.Dat"));
+        d.fallbackReply = true;
+    } else if (Screening::censored(upperPhrase)) {
+        d.answer = Screening::censor(m_ctx.dir, random, userPhrase);
+    } else {
+        const bool keepOutOfPools = Screening::keepOutOfPools(upperPhrase);
+        d.fallbackReply = true;
+        const int longDraw = random.draw(1, 6);
+        const bool longRuleApplies = longDraw != 2 && longDraw != 6;
+        if (longRuleApplies && userPhrase.size() >= kLongPhrase) {
+            d.answer = drawLine(random, readLines(m_ctx.dir, "Base\\BigString.Dat"));
+        } else if (lookUp(m_ctx, userPhrase, d)) {
+            d.fallbackReply = false;
+        } else {
+            d.answer = handleUnknownPhrase(
+                m_ctx.dir, random,
+                {userPhrase, rawLength, keepOutOfPools, remarkDraw, state.previousAnswer});
+        }
+    }
+
+    // Output.
+    const std::string answer = m_output.applyRepeatSuffix(d.answer);
+    m_output.showProgramLine(answer, Player::MP2);
+    state.userPhrase = userPhrase;
+    state.currentAnswer = answer;
+    state.answerTail = d.tail;
+    if (d.branchDepth)
+        state.branchDepth = *d.branchDepth;
+    if (d.answeredLine)
+        state.answeredLine = *d.answeredLine;
+    if (d.farewell)
+        *d.farewell ? m_ctx.timers.arm(Timer::T4) : m_ctx.timers.disarm(Timer::T4);
+    if (!d.tail.empty() && random.draw(1, 2) == 1)
+        m_ctx.timers.arm(Timer::T13);
+    hourglass.restore();
+    if (d.fallbackReply) {
+        if (remarkDraw == 1)
+            m_ctx.timers.arm(Timer::T9);
+        else
+            m_ctx.timers.disarm(Timer::T9);
+    }
+    if (m_ctx.mode == DialogueMode::CpuCpu) {
+        // The reply, without its tail, becomes the next phrase of the conversation.
+        m_ctx.loadtxtCpuCpu = Lines{answer};
+        writeLines(m_ctx.dir, m_ctx.editorPath(), m_ctx.loadtxtCpuCpu);
+    }
+    state.previousUserPhrase = userPhrase;
+    state.previousAnswer = answer;
+    state.idleTicks = 0;
+    return true;
+}
+
+} // namespace talvir

@@ -1,0 +1,325 @@
+#include "common/Error.h"
+#include "support/Fakes.h"
+#include "talvir/dialogue/ReplyEngine.h"
+#include "talvir/main_window/DialogueOutput.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace talvir {
+namespace {
+using test::u;
+using test::w;
+using Texts = std::vector<std::string>;
+
+const Texts kWords{
+    "ПРИВЕТ^Привет!;Здравствуй|Как дела?;", // 0
+    "КАК ДЕЛА^Хорошо, а у тебя?;",          // 1
+    "_ХОРОШО^Я рад.;Вот и славно.;",        // 2
+    "__СПАСИБО^Пожалуйста.;",               // 3
+    "_ПЛОХО^Что случилось?;",               // 4
+    "ПОКА^До свидания.;@",                  // 5
+    "СПАСИБО^Не за что.;",                  // 6
+};
+
+struct TurnFixture : test::EngineFixture {
+    DialogueOutput output{ctx};
+    ReplyEngine engine{ctx, output};
+
+    TurnFixture()
+    {
+        ctx.configFile.setLines({"a=1", "b=2", "c=3", "Sound effect=No"});
+        work.writeUtf8Lines("Base/Words.Dat", kWords);
+        work.writeUtf8Lines("Base/W1.Dat", {"Не знаю?", "Спроси ещё."});
+        work.writeUtf8Lines("Base/W2.Dat", {"Понятно.", "Так?"});
+        work.writeUtf8Lines("Base/Povtor.Dat", {"Ты повторяешься."});
+        work.writeUtf8Lines("Base/X.Dat", {"Не груби."});
+        work.writeUtf8Lines("Base/BigString.Dat", {"Слишком длинно."});
+        work.writeUtf8Lines("Base/CPUpvt.dat", {"Опять."});
+        work.writeUtf8Lines("Base/Collection.Dat", {});
+    }
+    bool say(const std::string& utf8, std::initializer_list<int> draws)
+    {
+        random.push(draws);
+        const bool taken = engine.speakClick(w(utf8));
+        EXPECT_EQ(random.remaining(), 0u) << "draws left after " << utf8;
+        return taken;
+    }
+    std::string lastLine() const { return pane.texts().back(); }
+};
+
+TEST(Turn, KnownPhraseIsShownAnsweredAndRemembered)
+{
+    TurnFixture f;
+    f.timers.arm(Timer::T4);
+    // remarkDraw 2, long-phrase draw 1, second entry, tail draw 1.
+    ASSERT_TRUE(f.say("ну привет", {2, 1, 2, 1}));
+    EXPECT_EQ(f.pane.texts(), (Texts{"Ну привет.", "Здравствуй"}));
+    EXPECT_EQ(f.pane.lines[0].speaker, Speaker::User);
+    EXPECT_EQ(f.pane.lines[1].speaker, Speaker::Program);
+    EXPECT_EQ(test::u(f.ctx.log.lines), (Texts{"[14:05:09] USER:     Ну привет.",
+                                               "[14:05:09] CPU:     Здравствуй"}));
+    const DialogueState& s = f.ctx.state;
+    EXPECT_EQ(u(s.previousUserPhrase), "Ну привет.");
+    EXPECT_EQ(u(s.previousAnswer), "Здравствуй");
+    EXPECT_EQ(u(s.answerTail), "Как дела?");
+    EXPECT_EQ(s.branchDepth, 1);
+    EXPECT_EQ(s.answeredLine, 0);
+    EXPECT_EQ(s.remarkDraw, 2);
+    EXPECT_TRUE(f.timers.armed(Timer::T13));
+    EXPECT_FALSE(f.timers.armed(Timer::T4)); // no end marker: a pending farewell is called off
+    EXPECT_FALSE(f.timers.armed(Timer::T9));
+    EXPECT_EQ(f.random.reseeds, 1);
+    EXPECT_FALSE(f.cursor.busy);
+    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), kWords); // nothing learned
+}
+
+TEST(Turn, TailLineFollowsOnlyOnADrawOfOne)
+{
+    TurnFixture f;
+    ASSERT_TRUE(f.say("привет", {2, 1, 2, 2}));
+    EXPECT_FALSE(f.timers.armed(Timer::T13));
+    ASSERT_TRUE(f.say("Как дела", {2, 1, 1}));
+    EXPECT_EQ(f.ctx.state.answerTail, ""); // emptied by the new turn
+}
+
+TEST(Turn, BranchesAcrossDepthsThenBackToTheKeys)
+{
+    TurnFixture f;
+    ASSERT_TRUE(f.say("как дела", {2, 1, 1}));
+    EXPECT_EQ(f.lastLine(), "Хорошо, а у тебя?");
+    // Depth 1 below "КАК ДЕЛА": "хорошо" answers from the branch, second entry.
+    ASSERT_TRUE(f.say("хорошо", {2, 1, 2}));
+    EXPECT_EQ(f.lastLine(), "Вот и славно.");
+    EXPECT_EQ(f.ctx.state.branchDepth, 2);
+    EXPECT_EQ(f.ctx.state.answeredLine, 2);
+    // Depth 2 below "_ХОРОШО": the branch wins over the key line "СПАСИБО".
+    ASSERT_TRUE(f.say("спасибо", {2, 1, 1}));
+    EXPECT_EQ(f.lastLine(), "Пожалуйста.");
+    EXPECT_EQ(f.ctx.state.branchDepth, 3);
+    // Nothing at depth 3: the context ends and the key pass answers in the same turn.
+    ASSERT_TRUE(f.say("спасибо ещё раз", {2, 1, 1}));
+    EXPECT_EQ(f.lastLine(), "Не за что.");
+    EXPECT_EQ(f.ctx.state.branchDepth, 1);
+    EXPECT_EQ(f.ctx.state.answeredLine, 6);
+}
+
+TEST(Turn, BranchBlockAtTheEndOfTheFileFallsBackToTheKeys)
+{
+    TurnFixture f;
+    f.work.writeUtf8Lines("Base/Words.Dat", {"ДА^Хорошо.;", "ПРИВЕТ^Привет!;", "_ДА^Ну да.;"});
+    ASSERT_TRUE(f.say("привет", {2, 1, 1}));
+    ASSERT_TRUE(f.say("да нет", {2, 1, 1}));
+    EXPECT_EQ(f.lastLine(), "Ну да.");
+    ASSERT_TRUE(f.say("ну а если нет", {2, 1, 0}));
+    // "НЕТ" finds no branch at depth 2 and no key: an unknown phrase, learned.
+    EXPECT_EQ(f.lastLine(), "Понятно.");
+    EXPECT_EQ(f.ctx.state.branchDepth, 0);
+}
+
+TEST(Turn, EndMarkerArmsTheFarewellAndAPlainAnswerCallsItOff)
+{
+    TurnFixture f;
+    ASSERT_TRUE(f.say("ну пока", {2, 1, 1}));
+    EXPECT_EQ(f.lastLine(), "До свидания.");
+    EXPECT_TRUE(f.timers.armed(Timer::T4));
+    ASSERT_TRUE(f.say("как дела", {2, 1, 1}));
+    EXPECT_FALSE(f.timers.armed(Timer::T4));
+    // A branch answer leaves it as it is.
+    f.timers.arm(Timer::T4);
+    ASSERT_TRUE(f.say("плохо", {2, 1, 1}));
+    EXPECT_EQ(f.lastLine(), "Что случилось?");
+    EXPECT_TRUE(f.timers.armed(Timer::T4));
+}
+
+TEST(Turn, RepeatedPhraseGetsARepeatReplyAndTeachesNothing)
+{
+    TurnFixture f;
+    ASSERT_TRUE(f.say("Привет", {2, 1, 1}));
+    // Same phrase but for case and the full stop: remarkDraw 1 and the Povtor draw only.
+    ASSERT_TRUE(f.say("ПРИВЕТ.", {1, 0}));
+    EXPECT_EQ(f.lastLine(), "Ты повторяешься.");
+    EXPECT_TRUE(f.timers.armed(Timer::T9)); // a fallback reply with remarkDraw 1
+    EXPECT_EQ(f.ctx.state.branchDepth, 1);  // the branch context is kept
+    ASSERT_TRUE(f.say("ПРИВЕТ", {3, 0, 0}));
+    // The same repeat reply again gets the repeat suffix.
+    EXPECT_EQ(f.lastLine(), "Ты повторяешься.     Опять.");
+    EXPECT_EQ(u(f.ctx.state.previousAnswer), "Ты повторяешься.     Опять.");
+    EXPECT_FALSE(f.timers.armed(Timer::T9)); // remarkDraw 3 calls the remark off
+    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), kWords);
+}
+
+TEST(Turn, OffensivePhraseIsRefusedAndCollected)
+{
+    TurnFixture f;
+    ASSERT_TRUE(f.say("как дела", {2, 1, 1}));
+    f.timers.arm(Timer::T9);
+    ASSERT_TRUE(f.say("я дурак", {2, 0}));
+    EXPECT_EQ(f.lastLine(), "Не груби.");
+    EXPECT_EQ(f.work.readUtf8Lines("Base/Collection.Dat"), Texts{">>> Я дурак."});
+    EXPECT_TRUE(f.timers.armed(Timer::T9)); // no fallback: the remark timer is left alone
+    // The branch context survives: "хорошо" is still tried at depth 1 below "КАК ДЕЛА".
+    ASSERT_TRUE(f.say("хорошо", {2, 1, 1}));
+    EXPECT_EQ(f.lastLine(), "Я рад.");
+    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), kWords);
+}
+
+struct LongCase {
+    int length; // after normalisation
+    int draw;
+    bool big;
+};
+class LongPhrase : public ::testing::TestWithParam<LongCase> {};
+TEST_P(LongPhrase, UsuallyAnsweredFromBigString)
+{
+    TurnFixture f;
+    // "привет оооо…." of the wanted length: known when it reaches the lookup.
+    const std::string typed = "привет " + [&] {
+        std::string s;
+        for (int i = 0; i < GetParam().length - 8; ++i)
+            s += "о";
+        return s;
+    }();
+    ASSERT_TRUE(f.say(typed, {2, GetParam().draw, GetParam().big ? 0 : 1}));
+    EXPECT_EQ(static_cast<int>(w(f.pane.texts()[0]).size()), GetParam().length);
+    EXPECT_EQ(f.lastLine(), GetParam().big ? "Слишком длинно." : "Привет!");
+}
+INSTANTIATE_TEST_SUITE_P(Lengths, LongPhrase,
+                         ::testing::Values(LongCase{109, 1, false}, LongCase{110, 1, true},
+                                           LongCase{110, 3, true}, LongCase{110, 4, true},
+                                           LongCase{110, 5, true}, LongCase{110, 2, false},
+                                           LongCase{110, 6, false}, LongCase{200, 5, true}));
+
+TEST(Turn, UnknownPhraseLearnsAndAnswersLater)
+{
+    TurnFixture f;
+    ASSERT_TRUE(f.say("книга интересная", {1, 1, 0}));
+    EXPECT_EQ(f.lastLine(), "Понятно.");
+    EXPECT_TRUE(f.timers.armed(Timer::T9));
+    EXPECT_EQ(f.work.readUtf8Lines("Base/W2.Dat"), (Texts{"Понятно.", "Так?", "Книга интересная."}));
+    // The program says "Так?"; the user's answer becomes the answer to the key "ТАК".
+    f.work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Привет!;", "ТАК^"});
+    ASSERT_TRUE(f.say("вот именно", {2, 1, 1}));
+    EXPECT_EQ(f.lastLine(), "Так?");
+    ASSERT_TRUE(f.say("и что дальше", {3, 1, 0}));
+    EXPECT_FALSE(f.timers.armed(Timer::T9));
+    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"),
+              (Texts{"ПРИВЕТ^Привет!;", "ВОТ ИМЕННО^", "И ЧТО ДАЛЬШЕ^", "ТАК^И что дальше.;"}));
+    // From now on the key pass answers it.
+    ASSERT_TRUE(f.say("так", {2, 1, 1}));
+    EXPECT_EQ(f.lastLine(), "И что дальше.");
+}
+
+TEST(Turn, ReservedCharactersNeverReachTheFiles)
+{
+    TurnFixture f;
+    EXPECT_FALSE(f.say("при^вет", {}));
+    EXPECT_FALSE(f.say("", {}));
+    EXPECT_TRUE(f.pane.lines.empty());
+    EXPECT_EQ(f.random.reseeds, 0);
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(test::TempWorkDir&)> spoil;
+    const char* typed;
+    std::vector<int> draws;
+    const char* message;
+};
+class TurnFailure : public ::testing::TestWithParam<FailureCase> {};
+TEST_P(TurnFailure, UserLineStaysAndStateIsKept)
+{
+    const auto& c = GetParam();
+    TurnFixture f;
+    ASSERT_TRUE(f.say("как дела", {2, 1, 1}));
+    const DialogueState before = f.ctx.state;
+    c.spoil(f.work);
+    for (int d : c.draws)
+        f.random.push(d);
+    try {
+        f.engine.speakClick(w(c.typed));
+        FAIL() << "no error";
+    } catch (const TalvirError& e) {
+        EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    ASSERT_EQ(f.pane.lineCount(), 3);
+    EXPECT_EQ(f.pane.lines[2].speaker, Speaker::User);
+    EXPECT_EQ(f.ctx.log.lines.size(), 3u);
+    const DialogueState& s = f.ctx.state;
+    EXPECT_EQ(s.previousUserPhrase, before.previousUserPhrase);
+    EXPECT_EQ(s.previousAnswer, before.previousAnswer);
+    EXPECT_EQ(s.currentAnswer, before.currentAnswer);
+    EXPECT_EQ(s.branchDepth, before.branchDepth);
+    EXPECT_EQ(s.answeredLine, before.answeredLine);
+    EXPECT_EQ(s.idleTicks, before.idleTicks);
+}
+void removeFile(test::TempWorkDir& work, const char* name) { std::filesystem::remove(work.path() / name); }
+INSTANTIATE_TEST_SUITE_P(
+    Files, TurnFailure,
+    ::testing::Values(
+        FailureCase{"MissingPovtor", [](auto& w) { removeFile(w, "Base/Povtor.Dat"); }, "как дела",
+                    {2}, "Cannot open file Base\\Povtor.Dat"},
+        FailureCase{"EmptyPovtor", [](auto& w) { w.writeUtf8Lines("Base/Povtor.Dat", {}); },
+                    "как дела", {2}, "List index out of bounds (0)"},
+        FailureCase{"MissingX", [](auto& w) { removeFile(w, "Base/X.Dat"); }, "ты болван", {2},
+                    "Cannot open file Base\\X.Dat"},
+        FailureCase{"MissingCollection", [](auto& w) { removeFile(w, "Base/Collection.Dat"); },
+                    "ты болван", {2, 0}, "Cannot open file Base\\Collection.Dat"},
+        FailureCase{"MissingBigString", [](auto& w) { removeFile(w, "Base/BigString.Dat"); },
+                    "оооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооо"
+                    "оооооооооооооооооооооооооооооооооо",
+                    {2, 1}, "Cannot open file Base\\BigString.Dat"},
+        FailureCase{"MissingWords", [](auto& w) { removeFile(w, "Base/Words.Dat"); }, "хорошо",
+                    {2, 1}, "Cannot open file Base\\Words.Dat"},
+        FailureCase{"MissingPool", [](auto& w) { removeFile(w, "Base/W1.Dat"); }, "кто ты?",
+                    {2, 1}, "Cannot open file Base\\W1.Dat"},
+        FailureCase{"MissingSuffixes",
+                    [](auto& w) {
+                        removeFile(w, "Base/CPUpvt.dat");
+                        w.writeUtf8Lines("Base/W2.Dat", {"Хорошо, а у тебя?"});
+                    },
+                    "ну и ну", {2, 1, 0}, "Cannot open file Base\\CPUpvt.dat"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TurnFailureWrites, LearningBeforeTheFailureStaysWritten)
+{
+    TurnFixture f;
+    ASSERT_TRUE(f.say("как дела", {2, 1, 1}));
+    std::filesystem::remove(f.work.path() / "Base/CPUpvt.dat");
+    f.work.writeUtf8Lines("Base/W2.Dat", {"Хорошо, а у тебя?"});
+    f.random.push({2, 1, 0});
+    EXPECT_THROW(f.engine.speakClick(w("ну и ну")), TalvirError);
+    // The drawn reply holds a "?", so the phrase joins the questions' pool.
+    EXPECT_EQ(f.work.readUtf8Lines("Base/W1.Dat"), (Texts{"Не знаю?", "Спроси ещё.", "Ну и ну."}));
+    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat").back(), "НУ И НУ^");
+    EXPECT_FALSE(f.cursor.busy);
+}
+
+TEST(SelfTalk, PhraseFromTheFileAndTheReplyWrittenBack)
+{
+    TurnFixture f;
+    f.ctx.mode = DialogueMode::CpuCpu;
+    f.ctx.editorPath = [] { return std::string("D:\\Txt.Dat"); };
+    f.work.writeUtf8Lines("Txt.Dat", {"старое"});
+    f.ctx.loadtxtCpuCpu = {w("при^ве|т"), w("вторая строка")};
+    ASSERT_TRUE(f.say("это не читается", {2, 1, 2, 2}));
+    EXPECT_EQ(f.pane.texts(), (Texts{"Привет.", "Здравствуй"}));
+    EXPECT_EQ(test::u(f.ctx.loadtxtCpuCpu), Texts{"Здравствуй"}); // without the tail
+    EXPECT_EQ(f.work.readBytes("Txt.Dat"), w("Здравствуй") + "\r\n");
+    EXPECT_EQ(u(f.ctx.state.previousAnswer), "Здравствуй");
+}
+
+TEST(SelfTalk, NothingLeftOfThePhraseTakesNoTurn)
+{
+    TurnFixture f;
+    f.ctx.mode = DialogueMode::CpuCpu;
+    for (const Lines& file : {Lines{}, Lines{""}, Lines{"^_;@|"}}) {
+        f.ctx.loadtxtCpuCpu = file;
+        EXPECT_FALSE(f.engine.speakClick(w("привет")));
+    }
+    EXPECT_TRUE(f.pane.lines.empty());
+}
+
+} // namespace
+} // namespace talvir
