@@ -2,7 +2,8 @@
 # Installs the Debian/Ubuntu packages that building and testing need, when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ make qt6-base-dev qt6-multimedia-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev
+          fonts-liberation2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
