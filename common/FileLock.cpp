@@ -4,10 +4,21 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace talvir {
+
+namespace {
+// Locks this thread holds, by lock file: a nested FileLock shares the outer one's
+// descriptor, since a second flock on a new descriptor would wait for the thread itself.
+struct Held {
+    int fd;
+    int depth;
+};
+thread_local std::map<std::string, Held> t_held;
+} // namespace
 
 std::filesystem::path FileLock::lockPathFor(const std::filesystem::path& target)
 {
@@ -22,6 +33,12 @@ std::filesystem::path FileLock::lockPathFor(const std::filesystem::path& target)
 FileLock::FileLock(const std::filesystem::path& target)
 {
     const auto path = lockPathFor(target);
+    m_key = path.string();
+    if (const auto it = t_held.find(m_key); it != t_held.end()) {
+        ++it->second.depth;
+        m_fd = it->second.fd;
+        return;
+    }
     m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (m_fd < 0)
         return;
@@ -32,14 +49,20 @@ FileLock::FileLock(const std::filesystem::path& target)
             return;
         }
     }
+    t_held[m_key] = {m_fd, 1};
 }
 
 FileLock::~FileLock()
 {
-    if (m_fd >= 0) {
-        ::flock(m_fd, LOCK_UN);
-        ::close(m_fd);
-    }
+    if (m_fd < 0)
+        return;
+    const auto it = t_held.find(m_key);
+    if (it != t_held.end() && --it->second.depth > 0)
+        return;
+    if (it != t_held.end())
+        t_held.erase(it);
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
 }
 
 } // namespace talvir

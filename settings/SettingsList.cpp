@@ -38,24 +38,26 @@ std::string SettingsList::readRowOrEmpty(int n) const
     return readRow(n);
 }
 
-void SettingsList::setKey(std::string_view key, std::string_view value)
+void SettingsList::setKey(std::string_view key, std::string_view value, EmptyValue empty)
 {
+    const bool remove = value.empty() && empty == EmptyValue::Remove;
     const std::string wanted = cp1251::upper(key);
     for (auto it = m_lines.begin(); it != m_lines.end(); ++it) {
         const auto eq = it->find('=');
         if (eq == std::string::npos || cp1251::upper(std::string_view(*it).substr(0, eq)) != wanted)
             continue;
-        if (value.empty())
+        if (remove)
             m_lines.erase(it);
         else
             *it = std::string(key) + "=" + std::string(value);
         return;
     }
-    if (!value.empty())
+    if (!remove)
         m_lines.push_back(std::string(key) + "=" + std::string(value));
 }
 
-void SettingsList::updateKey(const WorkDir& dir, std::string_view key, std::string_view value)
+void SettingsList::updateKey(const WorkDir& dir, std::string_view key, std::string_view value,
+                             EmptyValue empty)
 {
     const auto path = dir.resolve(kConfigName);
     FileLock lock(path);
@@ -65,7 +67,7 @@ void SettingsList::updateKey(const WorkDir& dir, std::string_view key, std::stri
         // There but unreadable: writing our copy over it could lose what it holds.
         throw TalvirError::cannotOpen(kConfigName);
     }
-    setKey(key, value);
+    setKey(key, value, empty);
     writeBytesAtomic(path, joinLines(m_lines), kConfigName);
 }
 

@@ -29,14 +29,17 @@ public:
     std::string readRowOrEmpty(int n) const;
 
     // Replaces the first line whose key equals k (ignoring case) by k=v, or appends k=v;
-    // an empty v removes that line instead.
-    void setKey(std::string_view key, std::string_view value);
+    // an empty v removes that line instead, unless the caller keeps the row ("k=").
+    enum class EmptyValue { Remove, Keep };
+    void setKey(std::string_view key, std::string_view value,
+                EmptyValue empty = EmptyValue::Remove);
 
     // The file changed under the inter-process lock: the file is read again (a missing
     // file keeps the list as it is), the key is set and the list is saved, so that what
     // the other program saved meanwhile is kept. The list keeps the change when the
     // save fails, and the next successful save writes it.
-    void updateKey(const WorkDir& dir, std::string_view key, std::string_view value);
+    void updateKey(const WorkDir& dir, std::string_view key, std::string_view value,
+                   EmptyValue empty = EmptyValue::Remove);
 
     const Lines& lines() const { return m_lines; }
     void setLines(Lines lines) { m_lines = std::move(lines); }

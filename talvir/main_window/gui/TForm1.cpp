@@ -6,6 +6,9 @@
 #include "talvir/main_window/MainWindowRules.h"
 #include "talvir/main_window/gui/InputValidator.h"
 #include "talvir/main_window/gui/QtText.h"
+#include "talvir/pacing/ExternalFileSettings.h"
+#include "talvir/pacing/gui/SpinEdit.h"
+#include "talvir/pacing/gui/TForm2.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -264,6 +268,9 @@ void TForm1::buildMenu()
     Cpu31 = item(N37, "Cpu31", QStringLiteral("C&pu\\Cpu"));
     Cpu31->setCheckable(true);
     N38 = item(N25, "N38", QStringLiteral("Ре&дактор"));
+    connect(CpuUser1, &QAction::triggered, this, [this] { guarded([this] { CpuUser1Click(); }); });
+    connect(Cpu31, &QAction::triggered, this, [this] { guarded([this] { Cpu31Click(); }); });
+    connect(N38, &QAction::triggered, this, [this] { guarded([this] { N38Click(); }); });
 
     N11 = bar->addMenu(QStringLiteral("С&правка"));
     N11->setObjectName(QStringLiteral("N11"));
@@ -280,7 +287,7 @@ void TForm1::buildTimers()
     const Design design[] = {
         {Timer::T1, 1, &TForm1::T1Timer},  {Timer::T2, 1000, &TForm1::T2Timer},
         {Timer::T3, 1, &TForm1::T3Timer},  {Timer::T4, 1, &TForm1::T4Timer},
-        {Timer::T5, 1, &TForm1::T5Timer},  {Timer::T6, 1, nullptr},
+        {Timer::T5, 1, &TForm1::T5Timer},  {Timer::T6, 1, &TForm1::T6Timer},
         {Timer::T7, 1, &TForm1::T7Timer},  {Timer::T8, 1000, &TForm1::T8Timer},
         {Timer::T9, 1000, &TForm1::T9Timer}, {Timer::T10, 1, &TForm1::T10Timer},
         {Timer::T11, 1, nullptr},          {Timer::T12, 1, &TForm1::T12Timer},
@@ -300,6 +307,7 @@ void TForm1::attachForms(TForm2* editor, TForm3* about, TForm4* keyboard)
     Form2 = editor;
     Form3 = about;
     Form4 = keyboard;
+    m_ctx.editorPath = [this] { return editorFields().path; };
 }
 
 void TForm1::startTimers()
@@ -425,6 +433,12 @@ void TForm1::T3Timer()
 
 void TForm1::TalkClick()
 {
+    // In Cpu\Cpu the ENTER key takes the phrase from the external file, whatever Speak
+    // shows.
+    if (m_ctx.mode == DialogueMode::CpuCpu) {
+        m_selfTalk.enterPressed(editorFields().path, [this] { SpeakClick(); });
+        return;
+    }
     if (Speak->isEnabled())
         SpeakClick();
 }
@@ -464,6 +478,46 @@ void TForm1::N3Click()
 }
 
 void TForm1::InputChange() { m_output.playCue(Player::MP, "Sound\\KeyBoard.wav"); }
+
+SelfTalk::Fields TForm1::editorFields() const
+{
+    // Until the editor exists its fields hold their initial values.
+    if (!Form2)
+        return {"D:\\Txt.Dat", false, 1};
+    return {gui::fromQtLossy(Form2->Edit1->text()), Form2->RB2->isChecked(),
+            Form2->SpinEdit1->value()};
+}
+
+void TForm1::N38Click()
+{
+    const auto fields = ExternalFileSettings(m_ctx).open();
+    setEnabled(false);
+    Form2->showWith(toQt(fields.path), fields.spin);
+}
+
+void TForm1::Cpu31Click()
+{
+    const auto view = m_selfTalk.switchToCpuCpu();
+    setStatusPanel(2, toQt(view.statusText));
+    CpuUser1->setChecked(view.cpuUserChecked);
+    Cpu31->setChecked(view.cpu31Checked);
+}
+
+void TForm1::CpuUser1Click()
+{
+    const auto view = m_selfTalk.switchToCpuUser();
+    if (view.emptyInput)
+        Input->clear();
+    setStatusPanel(2, toQt(view.statusText));
+    CpuUser1->setChecked(view.cpuUserChecked);
+    Cpu31->setChecked(view.cpu31Checked);
+}
+
+void TForm1::T6Timer()
+{
+    const auto result = m_selfTalk.tick(editorFields(), [this] { SpeakClick(); });
+    Talk->setEnabled(result.talkEnabled);
+}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {

@@ -15,6 +15,7 @@
 #include "talvir/pacing/IntroShake.h"
 #include "talvir/pacing/KnowledgeStatistics.h"
 #include "talvir/pacing/ProgramLines.h"
+#include "talvir/pacing/SelfTalk.h"
 
 #include <QColor>
 #include <QFont>
@@ -80,6 +81,10 @@ public:
     void T13Timer();
     void N2Click();
     void N4Click();
+    void N38Click();
+    void Cpu31Click();
+    void CpuUser1Click();
+    void T6Timer();
 
     Context& context() { return m_ctx; }
     DialogueOutput& output() { return m_output; }
@@ -152,6 +157,7 @@ private:
     void buildMenu();
     void buildTimers();
     void guarded(const std::function<void()>& handler);
+    SelfTalk::Fields editorFields() const;
 
     // Start-up application of Config.ini.
     void setColour(Colour what, std::int32_t colour) override;
@@ -174,6 +180,7 @@ private:
     IntroShake m_intro{m_ctx, m_output};
     Farewell m_farewell{m_timers}; // the farewell count, kept for the window's whole life
     KnowledgeStatistics m_statistics{m_ctx};
+    SelfTalk m_selfTalk{m_ctx};
 };
 
 } // namespace talvir
