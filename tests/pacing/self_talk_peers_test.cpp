@@ -1,0 +1,97 @@
+#include "common/LineFile.h"
+#include "common/TextFiles.h"
+#include "support/Fakes.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace talvir {
+namespace {
+namespace fs = std::filesystem;
+
+struct Turn {
+    std::string phrase;
+    std::string reply;
+};
+
+std::vector<Turn> readTranscript(const fs::path& file)
+{
+    std::vector<Turn> turns;
+    for (const auto& line : parseLines(readBytes(file).value_or(""))) {
+        const auto tab = line.find('\t');
+        EXPECT_NE(tab, std::string::npos) << line;
+        turns.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    }
+    return turns;
+}
+
+pid_t start(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    EXPECT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    return pid;
+}
+
+int finish(pid_t pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Two copies, each in its own working directory, talk through one shared file for a few
+// hundred turns. Every line written is answered exactly once by one of them, except the
+// last, which is still in the file: no line is lost, overwritten unanswered or torn.
+TEST(SelfTalkPeers, TwoProcessesConverseThroughOneFileWithoutLosingALine)
+{
+    test::TempWorkDir shared, first, second;
+    const fs::path external = shared.path() / "Txt.Dat";
+    writeLines(shared.dir(), "Txt.Dat", {"Start"});
+    constexpr int kTurns = 200;
+
+    const pid_t a = start({TOOL_selftalk_peer, first.path().string(), external.string(),
+                           std::to_string(kTurns), (first.path() / "turns").string(), "A"});
+    const pid_t b = start({TOOL_selftalk_peer, second.path().string(), external.string(),
+                           std::to_string(kTurns), (second.path() / "turns").string(), "B"});
+    ASSERT_EQ(finish(a), 0);
+    ASSERT_EQ(finish(b), 0);
+
+    const auto turnsA = readTranscript(first.path() / "turns");
+    const auto turnsB = readTranscript(second.path() / "turns");
+    ASSERT_EQ(turnsA.size(), size_t(kTurns));
+    ASSERT_EQ(turnsB.size(), size_t(kTurns));
+
+    const Lines finalFile = readLines(shared.dir(), "Txt.Dat");
+    ASSERT_EQ(finalFile.size(), 1u);
+
+    // Written: the first line and every reply. Read: every phrase and what is left.
+    std::map<std::string, int> balance{{"Start", 1}};
+    balance[finalFile[0]] -= 1;
+    for (const auto* turns : {&turnsA, &turnsB})
+        for (const auto& t : *turns) {
+            ++balance[t.reply];
+            --balance[t.phrase];
+        }
+    for (const auto& [line, count] : balance)
+        EXPECT_EQ(count, 0) << "\"" << line << "\" was " << (count > 0 ? "lost" : "invented");
+
+    auto answersTheOther = [](const std::vector<Turn>& turns, char other) {
+        return std::count_if(turns.begin(), turns.end(),
+                             [&](const Turn& t) { return t.phrase.front() == other; });
+    };
+    EXPECT_GT(answersTheOther(turnsA, 'B'), 0);
+    EXPECT_GT(answersTheOther(turnsB, 'A'), 0);
+}
+
+} // namespace
+} // namespace talvir
