@@ -66,10 +66,10 @@ TForm2::TForm2(TForm1& main, QWidget* parent) : QWidget(parent, Qt::Window), m_m
     RB1->setChecked(true);
     RB2 = new QRadioButton(QStringLiteral("По таймеру  каждые:"), GroupBox2);
     RB2->setObjectName(QStringLiteral("RB2"));
-    RB2->setGeometry(8, 44, 137, 17);
+    RB2->setGeometry(8, 44, 152, 17);
     SpinEdit1 = new gui::SpinEdit(GroupBox2);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setGeometry(148, 41, 81, 22);
+    SpinEdit1->setGeometry(162, 41, 68, 22);
     SpinEdit1->setValue(1);
     SpinEdit1->setEnabled(false);
     highlightTextBackground(SpinEdit1);
