@@ -49,6 +49,19 @@ int finish(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A knowledge base whose every reply starts with the tag: it answers the other side's
+// lines (they hold the other tag) and its own, so every turn gets a reply.
+void writeKnowledgeBase(test::TempWorkDir& work, const std::string& tag, const std::string& other)
+{
+    work.writeUtf8Lines("Base/Words.Dat", {other + "^" + tag + "1 слушаю тебя;" + tag +
+                                               "2 понимаю;" + tag + "3 и что дальше?;",
+                                           tag + "^" + tag + "4 сам с собой;" + tag + "5 ещё раз;"});
+    for (const char* pool : {"Base/Povtor.Dat", "Base/BigString.Dat", "Base/CPUpvt.dat",
+                             "Base/X.Dat", "Base/W1.Dat", "Base/W2.Dat"})
+        work.writeUtf8Lines(pool, {tag + " снова"});
+    work.writeUtf8Lines("Base/Collection.Dat", {});
+}
+
 // Two copies, each in its own working directory, talk through one shared file for a few
 // hundred turns. Every line written is answered exactly once by one of them, except the
 // last, which is still in the file: no line is lost, overwritten unanswered or torn.
@@ -57,6 +70,8 @@ TEST(SelfTalkPeers, TwoProcessesConverseThroughOneFileWithoutLosingALine)
     test::TempWorkDir shared, first, second;
     const fs::path external = shared.path() / "Txt.Dat";
     writeLines(shared.dir(), "Txt.Dat", {"Start"});
+    writeKnowledgeBase(first, "A", "B");
+    writeKnowledgeBase(second, "B", "A");
     constexpr int kTurns = 200;
 
     const pid_t a = start({TOOL_selftalk_peer, first.path().string(), external.string(),

@@ -1,5 +1,3 @@
-// These turns need the reply engine; until it is part of the build there is nothing to run.
-#if __has_include("talvir/dialogue/ReplyEngine.h")
 #include "common/TextFiles.h"
 #include "support/Fakes.h"
 #include "talvir/dialogue/ReplyEngine.h"
@@ -110,4 +108,3 @@ TEST_F(SelfTalkTurn, AFailedWriteBackLeavesTheReplyShownAndTheFileAsItWas)
 } // namespace
 } // namespace talvir
 
-#endif

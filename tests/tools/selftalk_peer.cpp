@@ -1,6 +1,7 @@
 // One side of a self-talk conversation through a shared external phrase file: runs the
-// self-talk driver's timer variant in its own working directory for a number of turns and
-// records every turn as "phrase<TAB>reply" in a transcript.
+// self-talk driver's timer variant with the reply engine in its own working directory for
+// a number of turns and records every turn as "phrase<TAB>reply" in a transcript. The
+// working directory holds a knowledge base whose every reply starts with the tag.
 //
 //   selftalk_peer <working directory> <external file> <turns> <transcript> <tag>
 #include "common/Clock.h"
@@ -10,6 +11,8 @@
 #include "common/TextFiles.h"
 #include "common/WorkDir.h"
 #include "talvir/core/Context.h"
+#include "talvir/dialogue/ReplyEngine.h"
+#include "talvir/main_window/DialogueOutput.h"
 #include "talvir/pacing/SelfTalk.h"
 
 #include <cstdio>
@@ -73,17 +76,16 @@ int main(int argc, char** argv)
     Errors errors;
     Context ctx{dir,  random, clock, timers, sound, pane, cursor, errors, {}, {}, {}, {},
                 DialogueMode::CpuUser, [&] { return external; }};
+    DialogueOutput output(ctx);
+    ReplyEngine engine(ctx, output);
     SelfTalk selfTalk(ctx);
     selfTalk.switchToCpuCpu();
 
     int taken = 0;
     std::string phrase;
-    // The turn as the reply engine takes it in Cpu\Cpu: the reply becomes the file's only line.
     const SelfTalk::Turn turn = [&] {
         phrase = ctx.loadtxtCpuCpu.at(0);
-        const std::string reply = tag + "-" + std::to_string(taken + 1);
-        ctx.loadtxtCpuCpu = {reply};
-        writeLines(ctx.dir, ctx.editorPath(), ctx.loadtxtCpuCpu);
+        engine.speakClick("");
     };
     while (taken < turns) {
         if (!selfTalk.tick({external, true, 1}, turn).turnTaken)

@@ -1,5 +1,3 @@
-// These turns need the reply engine; until it is part of the build there is nothing to run.
-#if __has_include("talvir/dialogue/ReplyEngine.h")
 #include "common/TextFiles.h"
 #include "support/Fakes.h"
 #include "talvir/main_window/gui/TForm1.h"
@@ -94,4 +92,3 @@ TEST(TwoWindows, EnterTakesTheFilesPhraseEvenWithSpeakDisabledAndEmptiesTheInput
 } // namespace
 } // namespace talvir
 
-#endif
