@@ -18,8 +18,11 @@ namespace talvir::gui {
 
 QtTimers::QtTimers(QObject* owner)
 {
-    for (auto& t : m_timers)
+    // Precise timers keep the designed order of timers armed one after another.
+    for (auto& t : m_timers) {
         t = new QTimer(owner);
+        t->setTimerType(Qt::PreciseTimer);
+    }
 }
 
 void QtTimers::arm(Timer t)

@@ -312,10 +312,20 @@ void TForm1::attachForms(TForm2* editor, TForm3* about, TForm4* keyboard)
 
 void TForm1::startTimers()
 {
-    // The start-up one-shots run in a fixed order: the log header before any dialogue
-    // line, the knowledge-base load before the first turn, then the intro and greeting.
-    for (Timer t : {Timer::T12, Timer::T3, Timer::T1, Timer::T5, Timer::T7, Timer::T10,
-                    Timer::T8, Timer::T11, Timer::T2})
+    // The log header comes first, before anything can write a dialogue line; its first
+    // tick arms the other start-up one-shots (armStartupOneShots).
+    for (Timer t : {Timer::T12, Timer::T1, Timer::T5, Timer::T2})
+        m_timers.arm(t);
+}
+
+void TForm1::armStartupOneShots()
+{
+    if (m_startupArmed)
+        return;
+    m_startupArmed = true;
+    // The knowledge-base load before the first turn, then the intro, whose end gives the
+    // greeting its chance (so a start-up sees one greeting draw, after the shake).
+    for (Timer t : {Timer::T3, Timer::T7, Timer::T10, Timer::T8, Timer::T11})
         m_timers.arm(t);
 }
 

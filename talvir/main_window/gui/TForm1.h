@@ -58,6 +58,8 @@ public:
     // Creates the auxiliary windows (hidden) and arms the start-up timers.
     void attachForms(TForm2* editor, TForm3* about, TForm4* keyboard);
     void startTimers();
+    // Arms the start-up one-shots after the log header, once per run of the program.
+    void armStartupOneShots();
 
     // Handlers, public so tests can call them directly.
     void FormCreate();
@@ -175,6 +177,7 @@ private:
     ReplyEngine m_replyEngine{m_ctx, m_output};
     ReservedGuard m_reservedGuard; // T5
     RepeatFilter m_repeats;
+    bool m_startupArmed = false;
     ProgramLines m_programLines{m_ctx, m_output};
     DialogueLog m_dialogueLog{m_ctx};
     IntroShake m_intro{m_ctx, m_output};

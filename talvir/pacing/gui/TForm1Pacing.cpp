@@ -44,6 +44,7 @@ void TForm1::T13Timer() {
 
 void TForm1::T12Timer() {
     m_repeats.run("T12Timer", [this] { m_dialogueLog.T12Timer(); });
+    armStartupOneShots();
 }
 
 void TForm1::T8Timer() {

@@ -191,5 +191,20 @@ TEST_F(MainWindow, EnterWithAModifierSendsNothing)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(MainWindow, TheLogHeaderComesBeforeEveryOtherStartupLine)
+{
+    writeFiles();
+    create();
+    form->startTimers();
+    for (Timer t : {Timer::T3, Timer::T7, Timer::T10, Timer::T8, Timer::T11})
+        EXPECT_FALSE(form->timers().armed(t)) << static_cast<int>(t);
+    EXPECT_TRUE(form->timers().armed(Timer::T12));
+    form->T12Timer();
+    for (Timer t : {Timer::T3, Timer::T7, Timer::T10, Timer::T8, Timer::T11})
+        EXPECT_TRUE(form->timers().armed(t)) << static_cast<int>(t);
+    EXPECT_FALSE(form->timers().armed(Timer::T12));
+    EXPECT_FALSE(form->context().log.lines.empty());
+}
+
 } // namespace
 } // namespace talvir
