@@ -1,5 +1,7 @@
 #include "common/Error.h"
+#include "settings/Values.h"
 #include "support/Fakes.h"
+#include "support/InstalledConfig.h"
 #include "talvir/main_window/gui/TForm1.h"
 
 #include <QApplication>
@@ -27,18 +29,21 @@ void typeText(QWidget* w, const QString& text)
     }
 }
 
-Lines installedConfig()
+// The installed settings with colours, sound and a first font of their own, so that applying
+// them shows on the window.
+Lines customisedConfig()
 {
-    return {"", "", "Visual effect=Yes", "Sound effect=No", "", "",
-            "Colour main background=12632256", "Colour background fields output Strings=16777215",
-            "Colour background fields input Strings=65535", "", "",
-            "Colour fonts push buttons on panels \"To speak\"=255",
-            "Colour fonts push buttons on panels \"Cansel\"=0",
-            "Colour fonts push buttons on panels \"En/Rus\"=0", "Colour Strings \"User\"=16711680",
-            "Colour Strings \"Cpu\"=255", "Colour Strings \"My String\"=0", "",
-            "Font 1=MS Sans Serif", "Style 1=[fsBold]", "Size 1=12", "", "Font 2=MS Sans Serif",
-            "Style 2=[]", "Size 2=8", "", "Font 3=MS Sans Serif", "Style 3=[]", "Size 3=8", "",
-            "Adres=D:\\Txt.Dat"};
+    namespace row = settings::row;
+    Lines config = test::installedConfig();
+    config[row::SoundEffect - 1] = "Sound effect=No";
+    config[row::ColourOutput - 1] = "Colour background fields output Strings=16777215";
+    config[row::ColourInput - 1] = "Colour background fields input Strings=65535";
+    config[row::ColourSpeak - 1] = "Colour fonts push buttons on panels \"To speak\"=255";
+    config[row::ColourUser - 1] = "Colour Strings \"User\"=16711680";
+    config[row::ColourCpu - 1] = "Colour Strings \"Cpu\"=255";
+    config[row::Style1 - 1] = "Style 1=[fsBold]";
+    config[row::Size1 - 1] = "Size 1=12";
+    return config;
 }
 
 struct MainWindow : ::testing::Test {
@@ -53,7 +58,7 @@ struct MainWindow : ::testing::Test {
     {
         if (withWords)
             work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^", "_ХОРОШО^Я рад.;", "ПОКА^До свидания.;@"});
-        work.writeBytes("Config.ini", joinLines(installedConfig()));
+        work.writeBytes("Config.ini", joinLines(customisedConfig()));
     }
     void create() { form = std::make_unique<TForm1>(Services{work.dir(), random, clock, errors, &sound}); }
 };
@@ -165,8 +170,8 @@ TEST_F(MainWindow, TypingPlaysTheKeyClickWhenSoundIsOn)
 {
     writeFiles();
     work.writeBytes("Sound/KeyBoard.wav", std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\0\0\0\0", 44));
-    Lines config = installedConfig();
-    config[3] = "Sound effect=yes";
+    Lines config = customisedConfig();
+    config[settings::row::SoundEffect - 1] = "Sound effect=yes";
     work.writeBytes("Config.ini", joinLines(config));
     create();
     typeText(form->Input, QStringLiteral("аб"));

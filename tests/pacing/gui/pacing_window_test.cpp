@@ -1,5 +1,7 @@
 #include "common/Error.h"
+#include "settings/Values.h"
 #include "support/Fakes.h"
+#include "support/InstalledConfig.h"
 #include "talvir/main_window/gui/QtText.h"
 #include "talvir/main_window/gui/TForm1.h"
 
@@ -25,23 +27,8 @@ struct PacingWindow : ::testing::Test {
     std::unique_ptr<TForm1> form;
 
     PacingWindow() {
-        std::vector<std::string> config;
-        for (int row = 1; row <= 31; ++row) {
-            std::string value = "0";
-            if (row == 3)
-                value = "YES";
-            else if (row == 4)
-                value = "NO";
-            else if (row == 19 || row == 23 || row == 27)
-                value = "MS Sans Serif";
-            else if (row == 20 || row == 24 || row == 28)
-                value = "[]";
-            else if (row == 21 || row == 25 || row == 29)
-                value = "8";
-            else if (row == 31)
-                value = "D:\\Txt.Dat";
-            config.push_back("Key" + std::to_string(row) + "=" + value);
-        }
+        auto config = test::installedConfig();
+        config[settings::row::SoundEffect - 1] = "Sound effect=No";
         work.writeUtf8Lines("Config.ini", config);
         work.writeUtf8Lines("Base/Words.dat", {"ПРИВЕТ^Привет!;", "ПОКА^Пока.|До встречи.;"});
         work.writeUtf8Lines("Base/Log.dat", {"старое"});
