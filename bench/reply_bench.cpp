@@ -57,8 +57,9 @@ fs::path workDirWith(long lines)
     auto& made = dirs.byLines;
     if (auto it = made.find(lines); it != made.end())
         return it->second;
-    const fs::path root = fs::temp_directory_path() /
-                          ("talvir-bench-" + std::to_string(::getpid()) + "-" + std::to_string(lines));
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("talvir-bench-" + std::to_string(::getpid()) + "-" + std::to_string(lines));
     fs::create_directories(root / "Base");
     Lines kb;
     kb.reserve(static_cast<size_t>(lines));
@@ -85,8 +86,20 @@ struct Session {
     SystemRandom random;
     SystemClock clock;
     Silent ports;
-    Context ctx{dir, random, clock, ports, ports, ports, ports, ports, {}, {}, {}, {},
-                DialogueMode::CpuUser, [] { return std::string(); }};
+    Context ctx{dir,
+                random,
+                clock,
+                ports,
+                ports,
+                ports,
+                ports,
+                ports,
+                {},
+                {},
+                {},
+                {},
+                DialogueMode::CpuUser,
+                [] { return std::string(); }};
     DialogueOutput output{ctx};
     ReplyEngine engine{ctx, output};
 };

@@ -45,7 +45,13 @@ std::string format(nl_item item, const char* fallback)
 
 } // namespace
 
-std::string SystemClock::longTime() { return format(T_FMT, "%H:%M:%S"); }
-std::string SystemClock::shortDate() { return format(D_FMT, "%d.%m.%Y"); }
+std::string SystemClock::longTime()
+{
+    return format(T_FMT, "%H:%M:%S");
+}
+std::string SystemClock::shortDate()
+{
+    return format(D_FMT, "%d.%m.%Y");
+}
 
 } // namespace talvir

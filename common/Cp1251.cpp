@@ -83,8 +83,14 @@ std::optional<unsigned char> byteFor(char32_t cp)
 
 } // namespace
 
-char toUpper(char c) { return static_cast<char>(kCase.upper[static_cast<unsigned char>(c)]); }
-char toLower(char c) { return static_cast<char>(kCase.lower[static_cast<unsigned char>(c)]); }
+char toUpper(char c)
+{
+    return static_cast<char>(kCase.upper[static_cast<unsigned char>(c)]);
+}
+char toLower(char c)
+{
+    return static_cast<char>(kCase.lower[static_cast<unsigned char>(c)]);
+}
 
 std::string upper(std::string_view text)
 {
@@ -126,7 +132,10 @@ std::string toUtf8(std::string_view bytes)
     return out;
 }
 
-bool representable(char32_t cp) { return byteFor(cp).has_value(); }
+bool representable(char32_t cp)
+{
+    return byteFor(cp).has_value();
+}
 
 std::optional<std::string> fromUtf8(std::string_view utf8)
 {

@@ -11,8 +11,8 @@ char toUpper(char c);
 char toLower(char c);
 std::string upper(std::string_view text);
 
-bool isLowerRussian(char c);        // а..я and ё
-char capitalOfRussian(char c);      // а..я -> А..Я, ё -> Ё
+bool isLowerRussian(char c);   // а..я and ё
+char capitalOfRussian(char c); // а..я -> А..Я, ё -> Ё
 
 // Conversion at the widget boundary. Bytes without a character (0x98) become U+FFFD.
 std::string toUtf8(std::string_view bytes);

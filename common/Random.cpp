@@ -4,7 +4,10 @@
 
 namespace talvir {
 
-SystemRandom::SystemRandom() { reseed(); }
+SystemRandom::SystemRandom()
+{
+    reseed();
+}
 
 void SystemRandom::reseed()
 {

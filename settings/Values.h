@@ -62,6 +62,9 @@ inline Rgb toRgb(std::int32_t colour)
 {
     return {colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF};
 }
-inline std::int32_t fromRgb(Rgb rgb) { return rgb.red | (rgb.green << 8) | (rgb.blue << 16); }
+inline std::int32_t fromRgb(Rgb rgb)
+{
+    return rgb.red | (rgb.green << 8) | (rgb.blue << 16);
+}
 
 } // namespace talvir::settings

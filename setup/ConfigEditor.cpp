@@ -2,16 +2,19 @@
 
 namespace setup {
 
-void ConfigEditor::load() {
+void ConfigEditor::load()
+{
     m_config.load(m_dir);
 }
 
-void ConfigEditor::change(const std::string& key, const std::string& value) {
+void ConfigEditor::change(const std::string& key, const std::string& value)
+{
     m_waiting.emplace_back(key, value);
     saveWaiting();
 }
 
-void ConfigEditor::saveWaiting() {
+void ConfigEditor::saveWaiting()
+{
     // Oldest first, so a key changed twice ends with its latest value.
     while (!m_waiting.empty()) {
         const auto& [key, value] = m_waiting.front();

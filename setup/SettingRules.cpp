@@ -8,15 +8,18 @@
 
 namespace setup {
 
-bool switchChecked(std::string_view rowValue) {
+bool switchChecked(std::string_view rowValue)
+{
     return talvir::cp1251::upper(rowValue) == "YES";
 }
 
-std::string switchValue(bool checked) {
+std::string switchValue(bool checked)
+{
     return checked ? "Yes" : "No";
 }
 
-std::optional<std::string> colourKey(ColourButton button, std::string_view listText) {
+std::optional<std::string> colourKey(ColourButton button, std::string_view listText)
+{
     using Items = std::array<std::pair<std::string_view, std::string_view>, 3>;
     static constexpr Items buttonCaptions{{
         {"To speak", "Colour fonts push buttons on panels \"To speak\""},
@@ -49,11 +52,13 @@ std::optional<std::string> colourKey(ColourButton button, std::string_view listT
     return std::nullopt;
 }
 
-std::string colourValue(int red, int green, int blue) {
+std::string colourValue(int red, int green, int blue)
+{
     return std::to_string(talvir::settings::fromRgb({red & 0xFF, green & 0xFF, blue & 0xFF}));
 }
 
-std::optional<std::string> styleText(const ChosenFont& font) {
+std::optional<std::string> styleText(const ChosenFont& font)
+{
     if (font.strikeOut)
         return std::nullopt;
     if (font.underline)
@@ -69,7 +74,8 @@ std::optional<std::string> styleText(const ChosenFont& font) {
 }
 
 std::optional<KeyValue> fontSetting(std::string_view target, std::string_view attribute,
-                                    const ChosenFont& font) {
+                                    const ChosenFont& font)
+{
     std::string number;
     if (target == "User")
         number = "1";

@@ -8,14 +8,16 @@
 
 namespace setup {
 
-std::optional<QColor> QtDialogs::chooseColour(const QColor& initial) {
+std::optional<QColor> QtDialogs::chooseColour(const QColor& initial)
+{
     const QColor chosen = QColorDialog::getColor(initial, m_parent);
     if (!chosen.isValid())
         return std::nullopt;
     return chosen;
 }
 
-std::optional<QFont> QtDialogs::chooseFont(const QFont& initial) {
+std::optional<QFont> QtDialogs::chooseFont(const QFont& initial)
+{
     // A classic face the system lacks is shown as the face that stands in for it, so the
     // dialog opens on a face of its list with the style and size it was given.
     QFont shown = initial;

@@ -20,7 +20,8 @@
 namespace setup {
 namespace {
 
-QFont designFont() {
+QFont designFont()
+{
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSize(8);
     // Set outright, so controls inside a group with a bold caption stay regular.
@@ -29,7 +30,8 @@ QFont designFont() {
     return f;
 }
 
-QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
+{
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
@@ -41,7 +43,8 @@ QToolButton* flatButton(QWidget* parent, const char* name, const QString& captio
 }
 
 QComboBox* selectionList(QWidget* parent, const char* name, const QStringList& items,
-                         QRect geometry) {
+                         QRect geometry)
+{
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
@@ -53,7 +56,8 @@ QComboBox* selectionList(QWidget* parent, const char* name, const QStringList& i
     return c;
 }
 
-QGroupBox* group(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+QGroupBox* group(QWidget* parent, const char* name, const QString& caption, QRect geometry)
+{
     auto* g = new QGroupBox(caption, parent);
     g->setObjectName(QString::fromLatin1(name));
     QFont bold = designFont();
@@ -64,7 +68,8 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& caption, QRec
 }
 
 // A face name that Windows-1251 cannot spell is refused rather than written as "?".
-ChosenFont toChosen(const QFont& font, bool needFace) {
+ChosenFont toChosen(const QFont& font, bool needFace)
+{
     ChosenFont chosen;
     const auto face = talvir::gui::fromQt(font.family());
     if (!face && needFace)
@@ -84,7 +89,8 @@ ChosenFont toChosen(const QFont& font, bool needFace) {
 TForm1::TForm1(talvir::WorkDir dir, talvir::ErrorReporter& errors, DialogPort& dialogs,
                QWidget* parent)
     : QMainWindow(parent), CD(Qt::black), FD(designFont()), Config(std::move(dir)),
-      m_errors(errors), m_dialogs(dialogs) {
+      m_errors(errors), m_dialogs(dialogs)
+{
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("-=ТАЛЬВИР=-   Конфигурация программы   [v1.00]"));
     setFont(designFont());
@@ -108,7 +114,8 @@ TForm1::TForm1(talvir::WorkDir dir, talvir::ErrorReporter& errors, DialogPort& d
 
 TForm1::~TForm1() = default;
 
-void TForm1::buildControls() {
+void TForm1::buildControls()
+{
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
     central->setFixedSize(593, 154);
@@ -175,7 +182,8 @@ void TForm1::buildControls() {
     connect(SB6, &QToolButton::clicked, this, [this] { guarded([this] { SB6Click(); }); });
 }
 
-void TForm1::buildMenu() {
+void TForm1::buildMenu()
+{
     N1 = menuBar()->addMenu(QStringLiteral("Система"));
     N1->setObjectName(QStringLiteral("N1"));
     N2 = N1->addAction(QStringLiteral("Выход"));
@@ -183,11 +191,13 @@ void TForm1::buildMenu() {
     connect(N2, &QAction::triggered, this, [this] { N2Click(); });
 }
 
-void TForm1::guarded(const std::function<void()>& handler) {
+void TForm1::guarded(const std::function<void()>& handler)
+{
     talvir::runGuarded(m_errors, handler);
 }
 
-void TForm1::FormCreate() {
+void TForm1::FormCreate()
+{
     Config.load();
     // Setting a box runs its click handler here and now, so a failed write ends the start-up
     // like any other failure.
@@ -204,15 +214,18 @@ void TForm1::FormCreate() {
     apply(CheckBox2, switchChecked(Config.readRow(4)), &TForm1::CheckBox2Click, this);
 }
 
-void TForm1::CheckBox1Click() {
+void TForm1::CheckBox1Click()
+{
     Config.change(std::string(kVisualEffectKey), switchValue(CheckBox1->isChecked()));
 }
 
-void TForm1::CheckBox2Click() {
+void TForm1::CheckBox2Click()
+{
     Config.change(std::string(kSoundEffectKey), switchValue(CheckBox2->isChecked()));
 }
 
-void TForm1::colourClick(ColourButton button, const QComboBox* list) {
+void TForm1::colourClick(ColourButton button, const QComboBox* list)
+{
     const auto chosen = m_dialogs.chooseColour(CD);
     if (!chosen)
         return;
@@ -224,23 +237,29 @@ void TForm1::colourClick(ColourButton button, const QComboBox* list) {
         Config.saveWaiting();
 }
 
-void TForm1::SB1Click() {
+void TForm1::SB1Click()
+{
     colourClick(ColourButton::SB1, nullptr);
 }
-void TForm1::SB2Click() {
+void TForm1::SB2Click()
+{
     colourClick(ColourButton::SB2, nullptr);
 }
-void TForm1::SB3Click() {
+void TForm1::SB3Click()
+{
     colourClick(ColourButton::SB3, nullptr);
 }
-void TForm1::SB4Click() {
+void TForm1::SB4Click()
+{
     colourClick(ColourButton::SB4, ComboBox1);
 }
-void TForm1::SB5Click() {
+void TForm1::SB5Click()
+{
     colourClick(ColourButton::SB5, ComboBox2);
 }
 
-void TForm1::SB6Click() {
+void TForm1::SB6Click()
+{
     const auto chosen = m_dialogs.chooseFont(FD);
     if (!chosen)
         return;
@@ -254,7 +273,8 @@ void TForm1::SB6Click() {
         Config.saveWaiting();
 }
 
-void TForm1::N2Click() {
+void TForm1::N2Click()
+{
     close();
 }
 

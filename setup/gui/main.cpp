@@ -16,14 +16,16 @@ namespace {
 
 int g_stopPipe[2] = {-1, -1};
 
-void onStopSignal(int) {
+void onStopSignal(int)
+{
     const char byte = 1;
     [[maybe_unused]] const auto n = ::write(g_stopPipe[1], &byte, 1);
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (!talvir::gui::displayAvailable()) {
         std::fputs("talvir-setup: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
                    "start TalvirSetup from a desktop session\n",

@@ -32,8 +32,8 @@ struct Context {
 
     settings::SettingsList configFile; // ConfigFile
     DialogueState state;
-    LogBuffer log;                      // Log
-    Lines loadtxtCpuCpu;                // LoadtxtCpuCpu: lines of the external phrase file
+    LogBuffer log;       // Log
+    Lines loadtxtCpuCpu; // LoadtxtCpuCpu: lines of the external phrase file
     DialogueMode mode = DialogueMode::CpuUser;
     // The text of the editor window's path field (Edit1), where a Cpu\Cpu reply is written.
     std::function<std::string()> editorPath = [] { return std::string(); };

@@ -12,11 +12,11 @@ namespace talvir {
 // line or underscores alone are no entries; a line with an empty key never matches; a
 // line without any ";" has no answers.
 struct KbLine {
-    int depth = 0;             // leading "_"
-    std::string_view key;      // between the underscores and the first "^"
-    bool isEntry = false;      // has a "^"
-    bool hasAnswers = false;   // an entry whose "^" is not its last character and that has a ";"
-    bool endMarker = false;    // last character "@"
+    int depth = 0;           // leading "_"
+    std::string_view key;    // between the underscores and the first "^"
+    bool isEntry = false;    // has a "^"
+    bool hasAnswers = false; // an entry whose "^" is not its last character and that has a ";"
+    bool endMarker = false;  // last character "@"
 
     // A key that can take part in a lookup pass.
     bool matchable() const { return isEntry && hasAnswers && !key.empty(); }

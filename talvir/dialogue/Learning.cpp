@@ -26,7 +26,8 @@ bool hasKey(const std::string& line, std::string_view key)
 void learnKeyAndAnswer(const WorkDir& dir, const UnknownPhrase& turn)
 {
     const std::string key = keyForm(turn.userPhrase);
-    const bool attach = (turn.remarkDraw == 2 || turn.remarkDraw == 3) && !turn.previousAnswer.empty();
+    const bool attach =
+        (turn.remarkDraw == 2 || turn.remarkDraw == 3) && !turn.previousAnswer.empty();
     const std::string previousKey = attach ? keyForm(turn.previousAnswer) : std::string();
     updateLines(dir, kWords, [&](Lines& lines) {
         if (std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return hasKey(l, key); }))
@@ -61,8 +62,8 @@ std::string handleUnknownPhrase(const WorkDir& dir, RandomSource& random, const 
 
     if (!turn.keepOutOfPools) {
         // The pool's first line is never compared, and the comparison keeps letter case.
-        const bool pooled = pool.size() > 1 && std::find(pool.begin() + 1, pool.end(),
-                                                         turn.userPhrase) != pool.end();
+        const bool pooled = pool.size() > 1 &&
+                            std::find(pool.begin() + 1, pool.end(), turn.userPhrase) != pool.end();
         if (!pooled) {
             if (reply.empty())
                 return reply; // an empty reply teaches nothing, not even the key

@@ -8,9 +8,9 @@ namespace talvir {
 
 // What the fast user-interface timer T1 decides at every tick.
 struct UiState {
-    bool speakEnabled = false; // Speak, EnRus and Talk
-    bool cancelEnabled = false; // Cancel and N3
-    bool armCompletion = false; // arm T11
+    bool speakEnabled = false;         // Speak, EnRus and Talk
+    bool cancelEnabled = false;        // Cancel and N3
+    bool armCompletion = false;        // arm T11
     bool completionKeyEnabled = false; // N23
 };
 

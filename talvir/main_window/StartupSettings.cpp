@@ -9,10 +9,10 @@ void applyStartupSettings(const settings::SettingsList& config, AppearanceTarget
     namespace row = settings::row;
 
     const std::pair<int, C> colours[] = {
-        {row::ColourMain, C::MainWindow},     {row::ColourOutput, C::Pane},
+        {row::ColourMain, C::MainWindow},       {row::ColourOutput, C::Pane},
         {row::ColourInput, C::InputBackground}, {row::ColourSpeak, C::SpeakCaption},
-        {row::ColourCancel, C::CancelCaption}, {row::ColourEnRus, C::EnRusCaption},
-        {row::ColourUser, C::UserLines},      {row::ColourCpu, C::ProgramLines},
+        {row::ColourCancel, C::CancelCaption},  {row::ColourEnRus, C::EnRusCaption},
+        {row::ColourUser, C::UserLines},        {row::ColourCpu, C::ProgramLines},
         {row::ColourMyString, C::InputText},
     };
     for (const auto& [r, what] : colours)

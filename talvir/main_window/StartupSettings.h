@@ -12,8 +12,17 @@ namespace talvir {
 class AppearanceTarget {
 public:
     virtual ~AppearanceTarget() = default;
-    enum class Colour { MainWindow, Pane, InputBackground, SpeakCaption, CancelCaption,
-                        EnRusCaption, UserLines, ProgramLines, InputText };
+    enum class Colour {
+        MainWindow,
+        Pane,
+        InputBackground,
+        SpeakCaption,
+        CancelCaption,
+        EnRusCaption,
+        UserLines,
+        ProgramLines,
+        InputText
+    };
     enum class Font { UserLines, ProgramLines, InputDialog };
     virtual void setColour(Colour what, std::int32_t colour) = 0;
     virtual void setFace(Font which, const std::string& face) = 0; // never called with ""

@@ -6,28 +6,34 @@
 namespace talvir {
 using namespace talvir::literals;
 
-const std::string& DialogueLog::separator() {
+const std::string& DialogueLog::separator()
+{
     static const std::string line(53, '=');
     return line;
 }
 
-std::string DialogueLog::stamp() {
+std::string DialogueLog::stamp()
+{
     return m_ctx.clock.shortDate() + "   |   " + "Время - "_cp + m_ctx.clock.longTime();
 }
 
-std::string DialogueLog::startRecord() {
+std::string DialogueLog::startRecord()
+{
     return "Начало диалога: Дата - "_cp + stamp();
 }
 
-std::string DialogueLog::endRecord() {
+std::string DialogueLog::endRecord()
+{
     return "Конец диалога: Дата - "_cp + stamp();
 }
 
-std::string DialogueLog::knowledgeCountLine(std::size_t lines) {
+std::string DialogueLog::knowledgeCountLine(std::size_t lines)
+{
     return "//Загружено фраз и выражений выученных программой: "_cp + std::to_string(lines);
 }
 
-void DialogueLog::T12Timer() {
+void DialogueLog::T12Timer()
+{
     m_ctx.timers.disarm(Timer::T12);
     m_ctx.pane.clear();
     m_ctx.log.add(separator());
@@ -37,7 +43,8 @@ void DialogueLog::T12Timer() {
     m_ctx.log.add("");
 }
 
-void DialogueLog::newDialogue() {
+void DialogueLog::newDialogue()
+{
     m_ctx.configFile.load(m_ctx.dir);
     m_ctx.state.previousUserPhrase.clear();
     m_ctx.state.previousAnswer.clear();
@@ -48,7 +55,8 @@ void DialogueLog::newDialogue() {
     m_ctx.timers.arm(Timer::T10);
 }
 
-void DialogueLog::appendToFile() {
+void DialogueLog::appendToFile()
+{
     const std::string end = endRecord();
     updateLinesCreating(m_ctx.dir, kFileName, [&](Lines& file) {
         file.push_back("");

@@ -17,13 +17,15 @@ ExternalFileSettings::Fields ExternalFileSettings::open()
 
 int ExternalFileSettings::confirm(const std::string& path, std::string_view spinText)
 {
-    m_ctx.configFile.updateKey(m_ctx.dir, "Adres", path,
-                               settings::SettingsList::EmptyValue::Keep);
+    m_ctx.configFile.updateKey(m_ctx.dir, "Adres", path, settings::SettingsList::EmptyValue::Keep);
     const int period = spin::confirmedPeriod(spin::valueOf(spinText));
     m_ctx.timers.arm(Timer::T1);
     return period;
 }
 
-void ExternalFileSettings::cancel() { m_ctx.timers.arm(Timer::T1); }
+void ExternalFileSettings::cancel()
+{
+    m_ctx.timers.arm(Timer::T1);
+}
 
 } // namespace talvir

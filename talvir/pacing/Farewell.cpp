@@ -4,7 +4,8 @@
 
 namespace talvir {
 
-Farewell::Tick Farewell::T4Timer() {
+Farewell::Tick Farewell::T4Timer()
+{
     if (m_count < kExitTick) // past 80 every tick leaves anyway; the count cannot run over
         ++m_count;
     Tick t;
@@ -17,7 +18,8 @@ Farewell::Tick Farewell::T4Timer() {
     return t;
 }
 
-WindowRect Farewell::shrink(WindowRect outer, int minWidth, int minHeight) {
+WindowRect Farewell::shrink(WindowRect outer, int minWidth, int minHeight)
+{
     outer.left -= 3;
     outer.top -= 2;
     outer.width = std::max(outer.width - 10, std::min(outer.width, minWidth));

@@ -4,7 +4,8 @@
 
 namespace talvir {
 
-std::optional<std::vector<ShakeStep>> IntroShake::begin() {
+std::optional<std::vector<ShakeStep>> IntroShake::begin()
+{
     const auto visual = m_ctx.configFile.readRowOrEmpty(settings::row::VisualEffect);
     if (settings::readSwitch(visual) == settings::Switch::No)
         return std::nullopt;
@@ -29,7 +30,8 @@ std::optional<std::vector<ShakeStep>> IntroShake::begin() {
     return steps;
 }
 
-void IntroShake::finish() {
+void IntroShake::finish()
+{
     m_ctx.timers.disarm(Timer::T7);
     m_ctx.timers.arm(Timer::T10);
     m_ctx.cursor.setBusy(false);

@@ -6,11 +6,13 @@
 
 namespace talvir {
 
-std::string KnowledgeStatistics::suffix(long long number) {
+std::string KnowledgeStatistics::suffix(long long number)
+{
     return " [" + std::to_string(number) + "]";
 }
 
-long long KnowledgeStatistics::outgoingIn(const Lines& words) {
+long long KnowledgeStatistics::outgoingIn(const Lines& words)
+{
     // Every stored answer ends with ";" or "|"; the first line holds none.
     long long count = 0;
     for (size_t i = 1; i < words.size(); ++i)
@@ -19,7 +21,8 @@ long long KnowledgeStatistics::outgoingIn(const Lines& words) {
     return count;
 }
 
-void KnowledgeStatistics::T8Timer(const Append& append) {
+void KnowledgeStatistics::T8Timer(const Append& append)
+{
     m_ctx.timers.disarm(Timer::T8);
     if (m_incomingShown && m_outgoingShown)
         return;

@@ -23,7 +23,8 @@ private:
 
 } // namespace
 
-void ProgramLines::T10Timer() {
+void ProgramLines::T10Timer()
+{
     m_ctx.random.reseed();
     if (m_ctx.random.draw(1, 3) != 1) {
         m_ctx.timers.disarm(Timer::T10);
@@ -37,7 +38,8 @@ void ProgramLines::T10Timer() {
     m_output.showProgramLine(m_ctx.state.currentAnswer, Player::MP);
 }
 
-void ProgramLines::T2Timer() {
+void ProgramLines::T2Timer()
+{
     m_ctx.random.reseed();
     const int threshold = m_ctx.random.draw(90, 120);
     auto& idle = m_ctx.state.idleTicks;
@@ -52,7 +54,8 @@ void ProgramLines::T2Timer() {
                              DialogueOutput::CueOrder::After);
 }
 
-void ProgramLines::T9Timer() {
+void ProgramLines::T9Timer()
+{
     auto& count = m_ctx.state.delayTicks;
     count += kRemarkStep;
     if (count != kRemarkDue)
@@ -72,7 +75,8 @@ void ProgramLines::T9Timer() {
     m_output.showProgramLine(line, Player::MP);
 }
 
-void ProgramLines::T13Timer() {
+void ProgramLines::T13Timer()
+{
     m_ctx.random.reseed();
     const int interval = 100 + m_ctx.random.draw(0, 999);
     m_ctx.timers.setInterval(Timer::T13, interval);

@@ -30,6 +30,9 @@ int valueOf(std::string_view text)
     return limit(negative ? -value : value);
 }
 
-int confirmedPeriod(int seconds) { return limit(static_cast<long long>(seconds) * 1000); }
+int confirmedPeriod(int seconds)
+{
+    return limit(static_cast<long long>(seconds) * 1000);
+}
 
 } // namespace talvir::spin

@@ -39,7 +39,8 @@ TEST(Cp1251, CharactersOutsideTheCodePageAreRefused)
     EXPECT_FALSE(cp1251::fromUtf8("日本").has_value());
     EXPECT_FALSE(cp1251::fromUtf8("ą").has_value());
     EXPECT_FALSE(cp1251::fromUtf8("\xFF").has_value()); // broken UTF-8
-    EXPECT_EQ(cp1251::fromUtf8("Ёж №5"), std::string("\xA8\xE6 \xB9" "5"));
+    EXPECT_EQ(cp1251::fromUtf8("Ёж №5"), std::string("\xA8\xE6 \xB9"
+                                                     "5"));
 }
 
 TEST(Cp1251, UpperCasingCoversLatinAndEveryCyrillicLetter)

@@ -13,7 +13,8 @@ namespace {
 // Whether another holder (a separate open, as another process has) could take the lock now.
 bool freeForOthers(const std::filesystem::path& target)
 {
-    const int fd = ::open(FileLock::lockPathFor(target).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(FileLock::lockPathFor(target).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     EXPECT_GE(fd, 0);
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);

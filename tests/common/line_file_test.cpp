@@ -4,9 +4,9 @@
 #include "common/TextFiles.h"
 #include "support/Fakes.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -29,14 +29,11 @@ TEST_P(ParseLines, GivesTheLinesAUserWrote)
 INSTANTIATE_TEST_SUITE_P(
     Bytes, ParseLines,
     ::testing::Values(
-        ParseCase{"empty", "", {}},
-        ParseCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
+        ParseCase{"empty", "", {}}, ParseCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
         ParseCase{"lastLineWithoutEnd", "a\r\nb", {"a", "b"}},
-        ParseCase{"loneLf", "a\nb\n", {"a", "b"}},
-        ParseCase{"loneCr", "a\rb\r", {"a", "b"}},
+        ParseCase{"loneLf", "a\nb\n", {"a", "b"}}, ParseCase{"loneCr", "a\rb\r", {"a", "b"}},
         ParseCase{"mixed", "a\r\n\nb\rc", {"a", "", "b", "c"}},
-        ParseCase{"crCrLf", "a\r\r\nb", {"a", "", "b"}},
-        ParseCase{"emptyLineOnly", "\r\n", {""}},
+        ParseCase{"crCrLf", "a\r\r\nb", {"a", "", "b"}}, ParseCase{"emptyLineOnly", "\r\n", {""}},
         ParseCase{"twoEmptyLines", "\r\n\r\n", {"", ""}},
         ParseCase{"nulEndsText", std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
         ParseCase{"nulAtStart", std::string("\0a", 2), {}},
@@ -111,8 +108,7 @@ TEST(TextFiles, ReplacingADirectoryFailsWithCannotCreateAndKeepsIt)
     }
     EXPECT_TRUE(std::filesystem::is_directory(work.path() / "Base" / "Log.dat"));
     for (const auto& entry : std::filesystem::directory_iterator(work.path() / "Base"))
-        EXPECT_EQ(entry.path().filename().string().find("tmp"), std::string::npos)
-            << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find("tmp"), std::string::npos) << entry.path();
 }
 
 TEST(TextFiles, ReadOnlyTargetIsNotReplaced)
@@ -160,7 +156,8 @@ TEST(TextFiles, StaleTemporaryOfADeadWriterIsRemovedALiveOneKept)
 
 TEST(FileLock, EverySpellingOfANameSharesOneLock)
 {
-    EXPECT_EQ(FileLock::lockPathFor("/w/Base/Words.Dat"), FileLock::lockPathFor("/w/Base/WORDS.DAT"));
+    EXPECT_EQ(FileLock::lockPathFor("/w/Base/Words.Dat"),
+              FileLock::lockPathFor("/w/Base/WORDS.DAT"));
 }
 
 } // namespace

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 inline const fs::path kData = fs::path(TALVIR_SOURCE_DIR) / "data";
 
-inline std::string readBytes(const fs::path& path) {
+inline std::string readBytes(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << path << " cannot be opened";
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -32,7 +33,8 @@ inline std::string readBytes(const fs::path& path) {
 
 // Reports every line end that is not CR LF, a last line without one, control bytes and the
 // one byte Windows-1251 leaves without a character (0x98).
-inline void expectCrLfWindows1251(const std::string& bytes, const std::string& name) {
+inline void expectCrLfWindows1251(const std::string& bytes, const std::string& name)
+{
     for (size_t i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (c == '\r') {
@@ -52,19 +54,22 @@ inline void expectCrLfWindows1251(const std::string& bytes, const std::string& n
 
 // A delivered text file (path relative to data/) checked byte by byte, then split into lines
 // by the program's own reader.
-inline Lines readLines(const std::string& rel) {
+inline Lines readLines(const std::string& rel)
+{
     const std::string bytes = readBytes(kData / rel);
     expectCrLfWindows1251(bytes, rel);
     return parseLines(bytes);
 }
 
-inline bool hasAny(std::string_view s, std::string_view chars) {
+inline bool hasAny(std::string_view s, std::string_view chars)
+{
     return s.find_first_of(chars) != std::string_view::npos;
 }
 
 // A line the program says comes back as a phrase in self-talk, where it is shaped and
 // screened like a typed one. Gives the censorship entry that would refuse it.
-inline std::optional<std::string> censoredBy(std::string_view text) {
+inline std::optional<std::string> censoredBy(std::string_view text)
+{
     if (text.empty())
         return std::nullopt;
     const std::string phrase = cp1251::upper(normalisePhrase(text));

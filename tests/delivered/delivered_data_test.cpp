@@ -17,7 +17,8 @@ namespace {
 
 using namespace talvir::literals;
 
-TEST(DeliveredFiles, EveryFileTheProgramOpensIsThereUnderItsExactName) {
+TEST(DeliveredFiles, EveryFileTheProgramOpensIsThereUnderItsExactName)
+{
     const std::vector<std::string> names = {
         "Base/Words.Dat",      "Base/W1.Dat",        "Base/W2.Dat",         "Base/Povtor.Dat",
         "Base/X.Dat",          "Base/BigString.Dat", "Base/CPUpvt.dat",     "Base/AI.dat",
@@ -35,7 +36,8 @@ TEST(DeliveredFiles, EveryFileTheProgramOpensIsThereUnderItsExactName) {
     }
 }
 
-TEST(DeliveredFiles, CollectionAndLogStartEmpty) {
+TEST(DeliveredFiles, CollectionAndLogStartEmpty)
+{
     for (const char* name : {"Base/Collection.Dat", "Base/Log.dat"}) {
         ASSERT_TRUE(fs::exists(kData / name)) << name;
         EXPECT_EQ(fs::file_size(kData / name), 0u) << name;
@@ -49,7 +51,8 @@ struct Pool {
 
 class PoolFile : public ::testing::TestWithParam<Pool> {};
 
-TEST_P(PoolFile, HasEnoughPlainLinesThatSelfTalkCanSayBack) {
+TEST_P(PoolFile, HasEnoughPlainLinesThatSelfTalkCanSayBack)
+{
     auto lines = readLines(GetParam().name);
     EXPECT_GE(lines.size(), GetParam().atLeast);
     std::set<std::string> seen;
@@ -76,14 +79,16 @@ INSTANTIATE_TEST_SUITE_P(Delivered, PoolFile,
                              return n;
                          });
 
-TEST(DeliveredFiles, QuestionPoolMostlyAsksBackSoTheUserAnswers) {
+TEST(DeliveredFiles, QuestionPoolMostlyAsksBackSoTheUserAnswers)
+{
     auto lines = readLines("Base/W1.Dat");
     auto asking = std::count_if(lines.begin(), lines.end(),
                                 [](const auto& l) { return l.find('?') != std::string::npos; });
     EXPECT_GE(asking * 4, long(lines.size()) * 3);
 }
 
-TEST(Dictionary, HoldsPlainLowercaseWords) {
+TEST(Dictionary, HoldsPlainLowercaseWords)
+{
     auto words = readLines("Base/dictionary.dat");
     EXPECT_GE(words.size(), 50000u);
     std::set<std::string> seen;
@@ -104,11 +109,13 @@ TEST(Dictionary, HoldsPlainLowercaseWords) {
     EXPECT_LT(pos("спасибо"_cp), 2000);
 }
 
-uint32_t le32(const std::string& b, size_t at) {
+uint32_t le32(const std::string& b, size_t at)
+{
     return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
            uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
 }
-uint16_t le16(const std::string& b, size_t at) {
+uint16_t le16(const std::string& b, size_t at)
+{
     return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
 }
 
@@ -119,7 +126,8 @@ struct Cue {
 
 class SoundCue : public ::testing::TestWithParam<Cue> {};
 
-TEST_P(SoundCue, IsAShortPcmWave) {
+TEST_P(SoundCue, IsAShortPcmWave)
+{
     std::string b = readBytes(kData / "Sound" / GetParam().name);
     ASSERT_GE(b.size(), 44u);
     ASSERT_EQ(b.substr(0, 4), "RIFF");
@@ -164,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Delivered, SoundCue,
                              return fs::path(info.param.name).stem().string();
                          });
 
-TEST(Picture, IsA24BitBitmapScaledFromTheAboutArea) {
+TEST(Picture, IsA24BitBitmapScaledFromTheAboutArea)
+{
     std::string b = readBytes(kData / "Images" / "Foto.bmp");
     ASSERT_GE(b.size(), 54u);
     ASSERT_EQ(b.substr(0, 2), "BM");
@@ -183,7 +192,8 @@ TEST(Picture, IsA24BitBitmapScaledFromTheAboutArea) {
     EXPECT_GE(b.size(), le32(b, 10) + rowBytes * size_t(rows));
 }
 
-TEST(Settings, ConfigHoldsTheThirtyOneRowsWithInstalledValues) {
+TEST(Settings, ConfigHoldsTheThirtyOneRowsWithInstalledValues)
+{
     auto rows = readLines("Config.ini");
     const auto want = test::installedConfig();
     ASSERT_EQ(want.size(), 31u);
@@ -192,7 +202,8 @@ TEST(Settings, ConfigHoldsTheThirtyOneRowsWithInstalledValues) {
         EXPECT_EQ(rows[i], want[i]) << "row " << i + 1;
 }
 
-TEST(History, ReadMeTellsTheVersionsUpToTheCurrentOne) {
+TEST(History, ReadMeTellsTheVersionsUpToTheCurrentOne)
+{
     auto lines = readLines("ReadMe.Txt");
     ASSERT_GE(lines.size(), 20u);
     auto last = std::find_if(lines.begin(), lines.end(), [](const auto& l) {

@@ -20,13 +20,15 @@
 namespace talvir::delivered {
 namespace {
 
-const Lines& words() {
+const Lines& words()
+{
     static const Lines lines = readLines("Base/Words.Dat");
     return lines;
 }
 
 // Every answer entry of a line, as a turn draws them one by one.
-std::vector<ChosenAnswer> answersOf(const std::string& line) {
+std::vector<ChosenAnswer> answersOf(const std::string& line)
+{
     std::vector<ChosenAnswer> answers;
     const auto entries = std::count(line.begin(), line.end(), ';');
     for (int k = 1; k <= entries; ++k) {
@@ -37,25 +39,29 @@ std::vector<ChosenAnswer> answersOf(const std::string& line) {
 }
 
 // The phrase as a turn looks it up: shaped, upper-cased, whole keys first, then key words.
-std::optional<size_t> lookUp(std::string_view typed) {
+std::optional<size_t> lookUp(std::string_view typed)
+{
     const std::string phrase = cp1251::upper(normalisePhrase(typed));
     if (auto line = keyPass(words(), phrase))
         return line;
     return wordPass(words(), phrase);
 }
 
-std::string keyOf(size_t index) {
+std::string keyOf(size_t index)
+{
     return std::string(parseKbLine(words()[index]).key);
 }
 
 // Knowledge-base text readable in a failure message.
-std::string shown(std::string_view text) {
+std::string shown(std::string_view text)
+{
     return cp1251::toUtf8(text);
 }
 
 // ------------------------------------------------------------------ form
 
-TEST(KnowledgeBase, EveryLineIsInTheFormTheEngineReads) {
+TEST(KnowledgeBase, EveryLineIsInTheFormTheEngineReads)
+{
     const auto& kb = words();
     for (size_t i = 0; i < kb.size(); ++i) {
         const std::string& line = kb[i];
@@ -78,7 +84,8 @@ TEST(KnowledgeBase, EveryLineIsInTheFormTheEngineReads) {
     }
 }
 
-TEST(KnowledgeBase, KeysAreCapitalsWithoutReservedCharacters) {
+TEST(KnowledgeBase, KeysAreCapitalsWithoutReservedCharacters)
+{
     const auto& kb = words();
     for (size_t i = 0; i < kb.size(); ++i) {
         const std::string_view key = parseKbLine(kb[i]).key;
@@ -94,7 +101,8 @@ TEST(KnowledgeBase, KeysAreCapitalsWithoutReservedCharacters) {
     }
 }
 
-TEST(KnowledgeBase, EveryLineAnswersAndNothingItSaysWouldBeCensored) {
+TEST(KnowledgeBase, EveryLineAnswersAndNothingItSaysWouldBeCensored)
+{
     const auto& kb = words();
     for (size_t i = 0; i < kb.size(); ++i) {
         const KbLine line = parseKbLine(kb[i]);
@@ -111,7 +119,8 @@ TEST(KnowledgeBase, EveryLineAnswersAndNothingItSaysWouldBeCensored) {
     }
 }
 
-TEST(KnowledgeBase, BranchesFollowAnsweringLinesOneDepthAtATime) {
+TEST(KnowledgeBase, BranchesFollowAnsweringLinesOneDepthAtATime)
+{
     const auto& kb = words();
     int previous = 0;
     bool previousAnswers = false;
@@ -135,7 +144,8 @@ TEST(KnowledgeBase, BranchesFollowAnsweringLinesOneDepthAtATime) {
 
 // A phrase that is just a line's key must reach that line, not an earlier one whose key it
 // also holds.
-TEST(KnowledgeBase, NoKeyLineIsHiddenBehindAnEarlierKey) {
+TEST(KnowledgeBase, NoKeyLineIsHiddenBehindAnEarlierKey)
+{
     const auto& kb = words();
     for (size_t i = 0; i < kb.size(); ++i) {
         const KbLine line = parseKbLine(kb[i]);
@@ -152,7 +162,8 @@ TEST(KnowledgeBase, NoKeyLineIsHiddenBehindAnEarlierKey) {
 }
 
 // After the line above a branch has answered, the scan of its block must stop at the branch.
-TEST(KnowledgeBase, NoBranchIsHiddenBehindAnEarlierBranchOfTheSameScan) {
+TEST(KnowledgeBase, NoBranchIsHiddenBehindAnEarlierBranchOfTheSameScan)
+{
     const auto& kb = words();
     for (size_t i = 0; i < kb.size(); ++i) {
         const KbLine line = parseKbLine(kb[i]);
@@ -173,7 +184,8 @@ TEST(KnowledgeBase, NoBranchIsHiddenBehindAnEarlierBranchOfTheSameScan) {
     }
 }
 
-TEST(KnowledgeBase, IsLargeEnoughForAFirstHourOfTalk) {
+TEST(KnowledgeBase, IsLargeEnoughForAFirstHourOfTalk)
+{
     const auto& kb = words();
     size_t keyLines = 0, blocks = 0, tails = 0, entries = 0, farewells = 0;
     int deepest = 0;
@@ -209,7 +221,8 @@ struct Talk {
 
 class EverydayPhrase : public ::testing::TestWithParam<Talk> {};
 
-TEST_P(EverydayPhrase, GetsTheFittingLine) {
+TEST_P(EverydayPhrase, GetsTheFittingLine)
+{
     const auto at = lookUp(test::w(GetParam().typed));
     ASSERT_TRUE(at) << GetParam().typed << " is unknown";
     EXPECT_EQ(test::u(keyOf(*at)), GetParam().key) << GetParam().typed;
@@ -229,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Talk{"Ну, как твои дела?", "КАК ТВОИ ДЕЛА"}));
 
 // Words that merely contain a farewell must not close the program.
-TEST(KnowledgeBase, FarewellOnlyForFarewells) {
+TEST(KnowledgeBase, FarewellOnlyForFarewells)
+{
     const std::vector<std::pair<const char*, bool>> cases = {
         {"пока", true},         {"до свидания", true},           {"спокойной ночи", true},
         {"покажи фото", false}, {"пока не знаю", false},         {"не забывай меня", false},

@@ -17,7 +17,10 @@ Lines kbOf(std::initializer_list<const char*> utf8)
     return lines;
 }
 
-std::string upperOf(const char* utf8) { return cp1251::upper(w(utf8)); }
+std::string upperOf(const char* utf8)
+{
+    return cp1251::upper(w(utf8));
+}
 
 struct PassCase {
     const char* name;
@@ -43,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, LookupPasses,
     ::testing::Values(
         PassCase{"NearestLineWinsWhateverTheKeyLength",
-                 {"ДЕЛА^Дела идут.;", "КАК ДЕЛА^Хорошо.;"}, "Как дела?", 0, 0},
+                 {"ДЕЛА^Дела идут.;", "КАК ДЕЛА^Хорошо.;"},
+                 "Как дела?",
+                 0,
+                 0},
         PassCase{"WordsInKeyOrder", {"КАК ДЕЛА^Хорошо.;"}, "Ну, как твои дела?", -1, 0},
         PassCase{"WordsOutOfOrderMiss", {"ЭТО Я^Ты.;"}, "Я это.", -1, -1},
         PassCase{"OneLetterWordAtTheEndOfTheKey", {"ЭТО Я^Ты.;"}, "Это был я.", -1, 0},
@@ -54,17 +60,22 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"KeyEndingInSpaceNeverWordMatches", {"КАК ^x;"}, "Как дела.", 0, -1},
         PassCase{"NoBackingUpInKeys", {"ДУРА^x;"}, "Ты ддура.", -1, -1},
         PassCase{"LowercaseKeyNeverMatches", {"привет^x;"}, "привет", -1, -1},
-        PassCase{"KeyWithoutAnswersIsPassedOver", {"ПРИВЕТ^", "ПРИВЕТ^Здравствуй.;"}, "Привет.", 1, 1},
+        PassCase{
+            "KeyWithoutAnswersIsPassedOver", {"ПРИВЕТ^", "ПРИВЕТ^Здравствуй.;"}, "Привет.", 1, 1},
         PassCase{"EmptyLearnedKeyNeverMatches", {"^", "^Ответ;", "^x"}, "Привет.", -1, -1},
         PassCase{"MalformedLinesArePassedOver",
-                 {"", "ПРИВЕТ", "___", "ПРИВЕТ^без точки с запятой", "ПРИВЕТ^Да.;"}, "Привет.", 4, 4},
+                 {"", "ПРИВЕТ", "___", "ПРИВЕТ^без точки с запятой", "ПРИВЕТ^Да.;"},
+                 "Привет.",
+                 4,
+                 4},
         PassCase{"BranchLinesOnlyAnswerInTheirBlock", {"_ПРИВЕТ^x;"}, "Привет.", -1, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BranchScan, TriesOnlyTheCurrentDepthInsideTheBlock)
 {
-    const Lines kb = kbOf({"КАК ДЕЛА^Хорошо, а у тебя?;", "_ХОРОШО^Я рад.;", "__СПАСИБО^Пожалуйста.;",
-                           "_ПЛОХО^Что случилось?;", "СПАСИБО^Не за что.;", "_ЛАДНО^Ладно.;"});
+    const Lines kb =
+        kbOf({"КАК ДЕЛА^Хорошо, а у тебя?;", "_ХОРОШО^Я рад.;", "__СПАСИБО^Пожалуйста.;",
+              "_ПЛОХО^Что случилось?;", "СПАСИБО^Не за что.;", "_ЛАДНО^Ладно.;"});
     // Depth 1 below line 0: the "__" line is passed over, "_ПЛОХО" is still in the block.
     EXPECT_EQ(branchScan(kb, upperOf("Плохо."), 0, 1), std::optional<size_t>(3));
     EXPECT_EQ(branchScan(kb, upperOf("Спасибо."), 0, 1), std::nullopt);
@@ -104,7 +115,8 @@ TEST_P(AnswerChoice, EntryByCountingSemicolons)
 INSTANTIATE_TEST_SUITE_P(
     Entries, AnswerChoice,
     ::testing::Values(ChoiceCase{"ПРИВЕТ^Привет!;Здравствуй|Как дела?;", 1, 2, "Привет!", ""},
-                      ChoiceCase{"ПРИВЕТ^Привет!;Здравствуй|Как дела?;", 2, 2, "Здравствуй", "Как дела?"},
+                      ChoiceCase{"ПРИВЕТ^Привет!;Здравствуй|Как дела?;", 2, 2, "Здравствуй",
+                                 "Как дела?"},
                       ChoiceCase{"__СПАСИБО^А;Б|В;Г;", 3, 3, "Г", ""},
                       ChoiceCase{"__СПАСИБО^А;Б|В;Г;", 2, 3, "Б", "В"},
                       ChoiceCase{"ПОКА^До свидания.;@", 1, 1, "До свидания.", ""},

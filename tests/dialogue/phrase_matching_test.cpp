@@ -23,26 +23,19 @@ TEST_P(ForwardMatchCases, FindsWhereThePatternEnds)
 }
 INSTANTIATE_TEST_SUITE_P(
     Matcher, ForwardMatchCases,
-    ::testing::Values(
-        MatchCase{"Ты дура.", "ДУРА", 1, 7},
-        // The second "Д" breaks the match the first began and is not tried again.
-        MatchCase{"Ты ддура.", "ДУРА", 1, 0},
-        MatchCase{"ааб", "АБ", 1, 0},
-        // The phrase is upper-cased, the pattern is not.
-        MatchCase{"привет", "ПРИВЕТ", 1, 6},
-        MatchCase{"ПРИВЕТ", "привет", 1, 0},
-        MatchCase{"ёлка", "ЁЛКА", 1, 4},
-        MatchCase{"hello", "HELLO", 1, 5},
-        // A one-letter pattern is found only where the letter stands; the end of the
-        // phrase never completes a match.
-        MatchCase{"Это был я.", "Я", 1, 9},
-        MatchCase{"Это был.", "Я", 1, 0},
-        MatchCase{"ТРУС", "ТРУС ", 1, 0},
-        // The scan starts at from and ignores what lies before it.
-        MatchCase{"КАК КАК", "КАК", 2, 7},
-        MatchCase{"КАК", "КАК", 4, 0},
-        MatchCase{"", "А", 1, 0},
-        MatchCase{"АБВ", "", 1, 0}));
+    ::testing::Values(MatchCase{"Ты дура.", "ДУРА", 1, 7},
+                      // The second "Д" breaks the match the first began and is not tried again.
+                      MatchCase{"Ты ддура.", "ДУРА", 1, 0}, MatchCase{"ааб", "АБ", 1, 0},
+                      // The phrase is upper-cased, the pattern is not.
+                      MatchCase{"привет", "ПРИВЕТ", 1, 6}, MatchCase{"ПРИВЕТ", "привет", 1, 0},
+                      MatchCase{"ёлка", "ЁЛКА", 1, 4}, MatchCase{"hello", "HELLO", 1, 5},
+                      // A one-letter pattern is found only where the letter stands; the end of the
+                      // phrase never completes a match.
+                      MatchCase{"Это был я.", "Я", 1, 9}, MatchCase{"Это был.", "Я", 1, 0},
+                      MatchCase{"ТРУС", "ТРУС ", 1, 0},
+                      // The scan starts at from and ignores what lies before it.
+                      MatchCase{"КАК КАК", "КАК", 2, 7}, MatchCase{"КАК", "КАК", 4, 0},
+                      MatchCase{"", "А", 1, 0}, MatchCase{"АБВ", "", 1, 0}));
 
 struct NormaliseCase {
     const char* typed;
@@ -53,17 +46,13 @@ TEST_P(Normalisation, CapitalAndClosingPunctuation)
 {
     EXPECT_EQ(u(normalisePhrase(w(GetParam().typed))), GetParam().normalised);
 }
-INSTANTIATE_TEST_SUITE_P(Phrases, Normalisation,
-                         ::testing::Values(NormaliseCase{"как дела", "Как дела."},
-                                           NormaliseCase{"привет,", "Привет."},
-                                           NormaliseCase{"Что?", "Что?"},
-                                           NormaliseCase{"ну!", "Ну!"},
-                                           NormaliseCase{"ёж", "Ёж."},
-                                           NormaliseCase{"hello", "hello."},
-                                           NormaliseCase{"я", "Я."},
-                                           NormaliseCase{"5 рублей...", "5 рублей..."},
-                                           NormaliseCase{"ага,,", "Ага,."},
-                                           NormaliseCase{" привет", " привет."}));
+INSTANTIATE_TEST_SUITE_P(
+    Phrases, Normalisation,
+    ::testing::Values(NormaliseCase{"как дела", "Как дела."}, NormaliseCase{"привет,", "Привет."},
+                      NormaliseCase{"Что?", "Что?"}, NormaliseCase{"ну!", "Ну!"},
+                      NormaliseCase{"ёж", "Ёж."}, NormaliseCase{"hello", "hello."},
+                      NormaliseCase{"я", "Я."}, NormaliseCase{"5 рублей...", "5 рублей..."},
+                      NormaliseCase{"ага,,", "Ага,."}, NormaliseCase{" привет", " привет."}));
 
 TEST(KeyForm, DropsPunctuationEverywhereAndUpperCases)
 {

@@ -58,8 +58,8 @@ TEST(Turn, KnownPhraseIsShownAnsweredAndRemembered)
     EXPECT_EQ(f.pane.texts(), (Texts{"Ну привет.", "Здравствуй"}));
     EXPECT_EQ(f.pane.lines[0].speaker, Speaker::User);
     EXPECT_EQ(f.pane.lines[1].speaker, Speaker::Program);
-    EXPECT_EQ(test::u(f.ctx.log.lines), (Texts{"[14:05:09] USER:     Ну привет.",
-                                               "[14:05:09] CPU:     Здравствуй"}));
+    EXPECT_EQ(test::u(f.ctx.log.lines),
+              (Texts{"[14:05:09] USER:     Ну привет.", "[14:05:09] CPU:     Здравствуй"}));
     const DialogueState& s = f.ctx.state;
     EXPECT_EQ(u(s.previousUserPhrase), "Ну привет.");
     EXPECT_EQ(u(s.previousAnswer), "Здравствуй");
@@ -197,7 +197,8 @@ TEST(Turn, UnknownPhraseLearnsAndAnswersLater)
     ASSERT_TRUE(f.say("книга интересная", {1, 1, 0}));
     EXPECT_EQ(f.lastLine(), "Понятно.");
     EXPECT_TRUE(f.timers.armed(Timer::T9));
-    EXPECT_EQ(f.work.readUtf8Lines("Base/W2.Dat"), (Texts{"Понятно.", "Так?", "Книга интересная."}));
+    EXPECT_EQ(f.work.readUtf8Lines("Base/W2.Dat"),
+              (Texts{"Понятно.", "Так?", "Книга интересная."}));
     // The program says "Так?"; the user's answer becomes the answer to the key "ТАК".
     f.work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Привет!;", "ТАК^"});
     ASSERT_TRUE(f.say("вот именно", {2, 1, 1}));
@@ -254,32 +255,57 @@ TEST_P(TurnFailure, UserLineStaysAndStateIsKept)
     EXPECT_EQ(s.answeredLine, before.answeredLine);
     EXPECT_EQ(s.idleTicks, before.idleTicks);
 }
-void removeFile(test::TempWorkDir& work, const char* name) { std::filesystem::remove(work.path() / name); }
+void removeFile(test::TempWorkDir& work, const char* name)
+{
+    std::filesystem::remove(work.path() / name);
+}
 INSTANTIATE_TEST_SUITE_P(
     Files, TurnFailure,
     ::testing::Values(
-        FailureCase{"MissingPovtor", [](auto& w) { removeFile(w, "Base/Povtor.Dat"); }, "как дела",
-                    {2}, "Cannot open file Base\\Povtor.Dat"},
-        FailureCase{"EmptyPovtor", [](auto& w) { w.writeUtf8Lines("Base/Povtor.Dat", {}); },
-                    "как дела", {2}, "List index out of bounds (0)"},
-        FailureCase{"MissingX", [](auto& w) { removeFile(w, "Base/X.Dat"); }, "ты болван", {2},
+        FailureCase{"MissingPovtor",
+                    [](auto& w) { removeFile(w, "Base/Povtor.Dat"); },
+                    "как дела",
+                    {2},
+                    "Cannot open file Base\\Povtor.Dat"},
+        FailureCase{"EmptyPovtor",
+                    [](auto& w) { w.writeUtf8Lines("Base/Povtor.Dat", {}); },
+                    "как дела",
+                    {2},
+                    "List index out of bounds (0)"},
+        FailureCase{"MissingX",
+                    [](auto& w) { removeFile(w, "Base/X.Dat"); },
+                    "ты болван",
+                    {2},
                     "Cannot open file Base\\X.Dat"},
-        FailureCase{"MissingCollection", [](auto& w) { removeFile(w, "Base/Collection.Dat"); },
-                    "ты болван", {2, 0}, "Cannot open file Base\\Collection.Dat"},
-        FailureCase{"MissingBigString", [](auto& w) { removeFile(w, "Base/BigString.Dat"); },
+        FailureCase{"MissingCollection",
+                    [](auto& w) { removeFile(w, "Base/Collection.Dat"); },
+                    "ты болван",
+                    {2, 0},
+                    "Cannot open file Base\\Collection.Dat"},
+        FailureCase{"MissingBigString",
+                    [](auto& w) { removeFile(w, "Base/BigString.Dat"); },
                     "оооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооооо"
                     "оооооооооооооооооооооооооооооооооо",
-                    {2, 1}, "Cannot open file Base\\BigString.Dat"},
-        FailureCase{"MissingWords", [](auto& w) { removeFile(w, "Base/Words.Dat"); }, "хорошо",
-                    {2, 1}, "Cannot open file Base\\Words.Dat"},
-        FailureCase{"MissingPool", [](auto& w) { removeFile(w, "Base/W1.Dat"); }, "кто ты?",
-                    {2, 1}, "Cannot open file Base\\W1.Dat"},
+                    {2, 1},
+                    "Cannot open file Base\\BigString.Dat"},
+        FailureCase{"MissingWords",
+                    [](auto& w) { removeFile(w, "Base/Words.Dat"); },
+                    "хорошо",
+                    {2, 1},
+                    "Cannot open file Base\\Words.Dat"},
+        FailureCase{"MissingPool",
+                    [](auto& w) { removeFile(w, "Base/W1.Dat"); },
+                    "кто ты?",
+                    {2, 1},
+                    "Cannot open file Base\\W1.Dat"},
         FailureCase{"MissingSuffixes",
                     [](auto& w) {
                         removeFile(w, "Base/CPUpvt.dat");
                         w.writeUtf8Lines("Base/W2.Dat", {"Хорошо, а у тебя?"});
                     },
-                    "ну и ну", {2, 1, 0}, "Cannot open file Base\\CPUpvt.dat"}),
+                    "ну и ну",
+                    {2, 1, 0},
+                    "Cannot open file Base\\CPUpvt.dat"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TurnFailureWrites, LearningBeforeTheFailureStaysWritten)

@@ -42,14 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScreenCase{"Лох!", false, false}, // " ЛОХ" needs a space before it
                       ScreenCase{"Ты лох!", true, false},
                       ScreenCase{"ты трус", true, false}, // caught by " ТРУС." after normalising
-                      ScreenCase{"ты трус, понял", true, false},
-                      ScreenCase{"трусы", false, false},
-                      ScreenCase{"Я дурак", true, false}, // "ДУРА" inside "ДУРАК"
+                      ScreenCase{"ты трус, понял", true, false}, ScreenCase{"трусы", false, false},
+                      ScreenCase{"Я дурак", true, false},   // "ДУРА" inside "ДУРАК"
                       ScreenCase{"ты ддура", false, false}, // the matcher does not back up
-                      ScreenCase{"мудаёб", true, false},
-                      ScreenCase{"Меня зовут Саша", false, true},
-                      ScreenCase{"папаха", false, true},
-                      ScreenCase{"Мне 20 лет", false, true},
+                      ScreenCase{"мудаёб", true, false}, ScreenCase{"Меня зовут Саша", false, true},
+                      ScreenCase{"папаха", false, true}, ScreenCase{"Мне 20 лет", false, true},
                       ScreenCase{"летний день", false, false}, // "ЛЕТ " and " ЛЕТ" both miss
                       ScreenCase{"Как дела", false, false}));
 

@@ -45,8 +45,8 @@ void writeWorkingDirectory(test::TempWorkDir& work)
     work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Здравствуй!;", "_КАК ДЕЛА^Отлично!;"});
     work.writeUtf8Lines("Base/W1.Dat", {"А ты как думаешь?"});
     work.writeUtf8Lines("Base/W2.Dat", {"Понятно."});
-    for (const char* name : {"Povtor.Dat", "X.Dat", "BigString.Dat", "CPUpvt.dat", "Begin.dat",
-                             "Pause.Dat"})
+    for (const char* name :
+         {"Povtor.Dat", "X.Dat", "BigString.Dat", "CPUpvt.dat", "Begin.dat", "Pause.Dat"})
         work.writeUtf8Lines(std::string("Base/") + name, {"Ну-ну."});
     work.writeUtf8Lines("Base/AI.dat", {"Заголовок", "Кстати."});
     work.writeBytes("Base/Collection.Dat", "");
@@ -94,9 +94,8 @@ TEST(EndToEnd, AConversationIsAnsweredLearnedAndWrittenToTheLogAtExit)
                      "//Загружено фраз и выражений выученных программой: 2", "",
                      "[14:05:09] USER:     Привет.", "[14:05:09] CPU:     Здравствуй!",
                      "[14:05:09] USER:     Как дела.", "[14:05:09] CPU:     Отлично!",
-                     "[14:05:09] USER:     Сегодня чудесный вечер.",
-                     "[14:05:09] CPU:     Понятно.", "",
-                     "Конец диалога: Дата - 15.12.2026   |   Время - 14:05:09", sep}));
+                     "[14:05:09] USER:     Сегодня чудесный вечер.", "[14:05:09] CPU:     Понятно.",
+                     "", "Конец диалога: Дата - 15.12.2026   |   Время - 14:05:09", sep}));
     EXPECT_EQ(work.readUtf8Lines("Base/Words.Dat").back(), "СЕГОДНЯ ЧУДЕСНЫЙ ВЕЧЕР^");
     EXPECT_EQ(work.readUtf8Lines("Base/W2.Dat").back(), "Сегодня чудесный вечер.");
     EXPECT_TRUE(work.readBytes("Base/Words.Dat").ends_with("\r\n"));
@@ -127,13 +126,14 @@ TEST(EndToEnd, TheRealProgramStartsOnTheDeliveredFilesAndLeavesThemAlone)
     fs::copy(fs::path(TALVIR_SOURCE_DIR) / "data", work.path(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const std::string wordsBefore = work.readBytes("Base/Words.Dat");
-    const pid_t pid = startTalvir(work.path(), {"QT_QPA_PLATFORM=offscreen", "HOME=" + work.path().string()});
+    const pid_t pid =
+        startTalvir(work.path(), {"QT_QPA_PLATFORM=offscreen", "HOME=" + work.path().string()});
     ASSERT_GT(pid, 0);
     // Long enough for every start-up one-shot; the program must still be running.
     for (int i = 0; i < 30; ++i) {
         int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "talvir ended early: "
-                                                         << work.readBytes("stderr.txt");
+        ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0)
+            << "talvir ended early: " << work.readBytes("stderr.txt");
         ::usleep(50'000);
     }
     ::kill(pid, SIGTERM);

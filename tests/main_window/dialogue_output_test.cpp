@@ -28,7 +28,8 @@ struct OutputFixture : test::EngineFixture {
     DialogueOutput output{ctx};
     void soundSwitch(const std::string& value)
     {
-        ctx.configFile.setLines({"Colour=0", "Size=8", "Visual effect=Yes", "Sound effect=" + value});
+        ctx.configFile.setLines(
+            {"Colour=0", "Size=8", "Visual effect=Yes", "Sound effect=" + value});
     }
 };
 
@@ -97,8 +98,9 @@ TEST(Cues, IdlePromptOrderShowsTheLineBeforeItsCueFails)
     OutputFixture f;
     f.soundSwitch("Yes");
     f.work.writeBytes("Sound/CpuSound.wav", "RIFF");
-    EXPECT_THROW(f.output.showProgramLine(w("Ты здесь?"), Player::MP2, DialogueOutput::CueOrder::After),
-                 TalvirError);
+    EXPECT_THROW(
+        f.output.showProgramLine(w("Ты здесь?"), Player::MP2, DialogueOutput::CueOrder::After),
+        TalvirError);
     EXPECT_EQ(f.pane.texts(), std::vector<std::string>{"Ты здесь?"});
     EXPECT_EQ(f.ctx.log.lines.size(), 1u);
 }
@@ -143,16 +145,15 @@ TEST_P(RepeatSuffix, OnlyWhenTheLineWouldRepeat)
     EXPECT_EQ(u(f.output.applyRepeatSuffix(w(GetParam().candidate))), GetParam().shown);
     EXPECT_EQ(f.random.remaining(), 0u);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RepeatSuffix,
-    ::testing::Values(SuffixCase{"Привет.", "привет.", "привет.     Опять."},
-                      SuffixCase{"Привет.", "ПРИВЕТ.", "ПРИВЕТ.     Опять."},
-                      SuffixCase{"Ёж.", "ёж.", "ёж.     Опять."},
-                      SuffixCase{"Привет.", "Привет!", "Привет!"},
-                      SuffixCase{"Привет.", "Привет. ", "Привет. "},
-                      SuffixCase{"", "Привет.", "Привет."},
-                      // An empty previous line equals only an empty candidate.
-                      SuffixCase{"", "", "     Опять."}));
+INSTANTIATE_TEST_SUITE_P(Cases, RepeatSuffix,
+                         ::testing::Values(SuffixCase{"Привет.", "привет.", "привет.     Опять."},
+                                           SuffixCase{"Привет.", "ПРИВЕТ.", "ПРИВЕТ.     Опять."},
+                                           SuffixCase{"Ёж.", "ёж.", "ёж.     Опять."},
+                                           SuffixCase{"Привет.", "Привет!", "Привет!"},
+                                           SuffixCase{"Привет.", "Привет. ", "Привет. "},
+                                           SuffixCase{"", "Привет.", "Привет."},
+                                           // An empty previous line equals only an empty candidate.
+                                           SuffixCase{"", "", "     Опять."}));
 
 TEST(RepeatSuffixFailures, MissingOrEmptySuffixFile)
 {

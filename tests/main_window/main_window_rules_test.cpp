@@ -23,7 +23,8 @@ TEST(StartupCounts, BranchesAreLinesBeginningWithAnUnderscore)
 
 TEST(StartupCounts, MalformedLinesNeverStopTheCount)
 {
-    const Lines lines{"", "БЕЗ КАРЕТКИ", "___", "^", "^Ответ;", "_КЛЮЧ^без точки с запятой", "A^b;"};
+    const Lines lines{"",    "БЕЗ КАРЕТКИ", "___", "^", "^Ответ;", "_КЛЮЧ^без точки с запятой",
+                      "A^b;"};
     const KbCounts c = countPhrases(lines);
     EXPECT_EQ(c.mainPhrases, 4);
     EXPECT_EQ(c.branches, 2);
@@ -66,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KbLineCase{"ПРИВЕТ^", 0, "ПРИВЕТ", false, false},
                       KbLineCase{"^", 0, "", false, false},
                       KbLineCase{"^Здравствуй!;", 0, "", false, false},
-                      KbLineCase{"", 0, "", false, false},
-                      KbLineCase{"___", 3, "", false, false},
+                      KbLineCase{"", 0, "", false, false}, KbLineCase{"___", 3, "", false, false},
                       KbLineCase{"КЛЮЧ БЕЗ ОТВЕТА", 0, "", false, false},
                       KbLineCase{"КЛЮЧ^ответ без точки с запятой", 0, "КЛЮЧ", false, false}));
 
@@ -102,7 +102,8 @@ struct RecordingTarget : AppearanceTarget {
     std::vector<std::string> calls;
     void setColour(Colour what, std::int32_t c) override
     {
-        calls.push_back("colour" + std::to_string(static_cast<int>(what)) + "=" + std::to_string(c));
+        calls.push_back("colour" + std::to_string(static_cast<int>(what)) + "=" +
+                        std::to_string(c));
     }
     void setFace(Font f, const std::string& face) override
     {
@@ -110,27 +111,49 @@ struct RecordingTarget : AppearanceTarget {
     }
     void setStyle(Font f, settings::FontStyle s) override
     {
-        calls.push_back("style" + std::to_string(static_cast<int>(f)) + "=" + std::to_string(s.bold) +
-                        std::to_string(s.italic));
+        calls.push_back("style" + std::to_string(static_cast<int>(f)) + "=" +
+                        std::to_string(s.bold) + std::to_string(s.italic));
     }
     void setSize(Font f, int points) override
     {
-        calls.push_back("size" + std::to_string(static_cast<int>(f)) + "=" + std::to_string(points));
+        calls.push_back("size" + std::to_string(static_cast<int>(f)) + "=" +
+                        std::to_string(points));
     }
 };
 
 Lines installedConfig()
 {
-    return {"", "", "Visual effect=Yes", "Sound effect=Yes", "", "",
+    return {"",
+            "",
+            "Visual effect=Yes",
+            "Sound effect=Yes",
+            "",
+            "",
             "Colour main background=12632256",
             "Colour background fields output Strings=12632256",
-            "Colour background fields input Strings=12632256", "", "",
+            "Colour background fields input Strings=12632256",
+            "",
+            "",
             "Colour fonts push buttons on panels \"To speak\"=0",
             "Colour fonts push buttons on panels \"Cansel\"=0",
-            "Colour fonts push buttons on panels \"En/Rus\"=0", "Colour Strings \"User\"=255",
-            "Colour Strings \"Cpu\"=$FF00", "Colour Strings \"My String\"=0", "",
-            "Font 1=Courier New", "Style 1=[fsBold]", "Size 1=12", "", "Font 2=", "Style 2=[fsUnderLine]",
-            "Size 2=9", "", "Font 3=Arial", "Style 3=[fsItalic]", "Size 3=8", "", "Adres=D:\\Txt.Dat"};
+            "Colour fonts push buttons on panels \"En/Rus\"=0",
+            "Colour Strings \"User\"=255",
+            "Colour Strings \"Cpu\"=$FF00",
+            "Colour Strings \"My String\"=0",
+            "",
+            "Font 1=Courier New",
+            "Style 1=[fsBold]",
+            "Size 1=12",
+            "",
+            "Font 2=",
+            "Style 2=[fsUnderLine]",
+            "Size 2=9",
+            "",
+            "Font 3=Arial",
+            "Style 3=[fsItalic]",
+            "Size 3=8",
+            "",
+            "Adres=D:\\Txt.Dat"};
 }
 
 TEST(StartupSettings, AppliesEveryRowInOrder)
@@ -141,8 +164,8 @@ TEST(StartupSettings, AppliesEveryRowInOrder)
     applyStartupSettings(config, target);
     const std::vector<std::string> expected{
         "colour0=12632256", "colour1=12632256", "colour2=12632256", "colour3=0", "colour4=0",
-        "colour5=0", "colour6=255", "colour7=65280", "colour8=0", "face0=Courier New",
-        "style0=10", "size0=12",
+        "colour5=0", "colour6=255", "colour7=65280", "colour8=0", "face0=Courier New", "style0=10",
+        "size0=12",
         // an empty face and an unrecognised style leave the font as it was
         "size1=9", "face2=Arial", "style2=01"};
     EXPECT_EQ(target.calls, expected);

@@ -7,7 +7,8 @@
 namespace talvir::test {
 
 // A playable cue: RIFF/WAVE with a PCM format chunk and an empty data chunk.
-inline std::string pcmWav() {
+inline std::string pcmWav()
+{
     auto le32 = [](unsigned v) {
         return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
                            static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
@@ -21,7 +22,8 @@ inline std::string pcmWav() {
 }
 
 // Config.ini rows 3 (visual effects) and 4 (sound) as given.
-inline void setSwitches(Context& ctx, const std::string& visual, const std::string& sound) {
+inline void setSwitches(Context& ctx, const std::string& visual, const std::string& sound)
+{
     ctx.configFile.setLines({"Colour=1", "Font=2", "Visual=" + visual, "Sound=" + sound});
 }
 

@@ -18,7 +18,8 @@ struct DialogueLogTest : test::EngineFixture, ::testing::Test {
     DialogueOutput output{ctx};
     DialogueLog log{ctx};
 
-    DialogueLogTest() {
+    DialogueLogTest()
+    {
         work.writeUtf8Lines("Base/Words.dat", {"ПРИВЕТ^Привет!;", "", "_ДА^Хорошо.|"});
         work.writeUtf8Lines("Base/Log.dat", {"старая запись"});
         work.writeUtf8Lines("Config.ini", {"a=1", "b=2", "Visual=NO", "Sound=NO"});
@@ -27,18 +28,21 @@ struct DialogueLogTest : test::EngineFixture, ::testing::Test {
     }
 
     // A turn as the reply engine leaves it in the log.
-    void turn(const std::string& phrase, const std::string& reply) {
+    void turn(const std::string& phrase, const std::string& reply)
+    {
         output.showUserLine(w(phrase));
         output.showProgramLine(w(reply), Player::MP);
     }
 
-    void leaveAt(const std::string& time) {
+    void leaveAt(const std::string& time)
+    {
         clock.time = time;
         log.appendToFile();
     }
 };
 
-TEST_F(DialogueLogTest, ExitRightAfterStartAppendsHeaderAndClosingLines) {
+TEST_F(DialogueLogTest, ExitRightAfterStartAppendsHeaderAndClosingLines)
+{
     pane.appendLine("loading", Speaker::User);
     timers.arm(Timer::T12);
     log.T12Timer();
@@ -54,7 +58,8 @@ TEST_F(DialogueLogTest, ExitRightAfterStartAppendsHeaderAndClosingLines) {
                      "Конец диалога: Дата - 02.02.2026   |   Время - 11:30:15", kSeparator}));
 }
 
-TEST_F(DialogueLogTest, TurnsStandBetweenTheHeaderAndTheEndRecordWithTheirOwnTimes) {
+TEST_F(DialogueLogTest, TurnsStandBetweenTheHeaderAndTheEndRecordWithTheirOwnTimes)
+{
     log.T12Timer();
     clock.time = "10:00:05";
     turn("Привет", "Привет!");
@@ -67,7 +72,8 @@ TEST_F(DialogueLogTest, TurnsStandBetweenTheHeaderAndTheEndRecordWithTheirOwnTim
                      "Конец диалога: Дата - 01.02.2026   |   Время - 10:01:00", kSeparator}));
 }
 
-TEST_F(DialogueLogTest, AfterNewDialogueOnlyTheLinesSinceTheResetAreWrittenWithoutHeader) {
+TEST_F(DialogueLogTest, AfterNewDialogueOnlyTheLinesSinceTheResetAreWrittenWithoutHeader)
+{
     log.T12Timer();
     turn("Раз", "Два");
     log.newDialogue();
@@ -86,7 +92,8 @@ TEST_F(DialogueLogTest, AfterNewDialogueOnlyTheLinesSinceTheResetAreWrittenWitho
                "Конец диалога: Дата - 01.02.2026   |   Время - 10:07:00", kSeparator}));
 }
 
-TEST_F(DialogueLogTest, FileWithoutFinalLineBreakIsRewrittenWithCrLfAfterEveryLine) {
+TEST_F(DialogueLogTest, FileWithoutFinalLineBreakIsRewrittenWithCrLfAfterEveryLine)
+{
     work.writeBytes("Base/Log.dat", "first\r\nlast");
     log.appendToFile();
     EXPECT_EQ(work.readBytes("Base/Log.dat"),
@@ -94,7 +101,8 @@ TEST_F(DialogueLogTest, FileWithoutFinalLineBreakIsRewrittenWithCrLfAfterEveryLi
                   "10:00:00\r\n" + kSeparator + "\r\n");
 }
 
-TEST_F(DialogueLogTest, MissingLogFileIsCreatedSoTheTranscriptIsKept) {
+TEST_F(DialogueLogTest, MissingLogFileIsCreatedSoTheTranscriptIsKept)
+{
     std::filesystem::remove(work.path() / "Base" / "Log.dat");
     turn("Привет", "Привет!");
     log.appendToFile();
@@ -103,7 +111,8 @@ TEST_F(DialogueLogTest, MissingLogFileIsCreatedSoTheTranscriptIsKept) {
                      "Конец диалога: Дата - 01.02.2026   |   Время - 10:00:00", kSeparator}));
 }
 
-TEST_F(DialogueLogTest, LogThatCannotBeReadOrWrittenStopsTheExitAndKeepsEverything) {
+TEST_F(DialogueLogTest, LogThatCannotBeReadOrWrittenStopsTheExitAndKeepsEverything)
+{
     turn("Привет", "Привет!");
     const Lines buffer = ctx.log.lines;
 
@@ -133,7 +142,8 @@ TEST_F(DialogueLogTest, LogThatCannotBeReadOrWrittenStopsTheExitAndKeepsEverythi
     EXPECT_EQ(ctx.log.lines, buffer);
 }
 
-TEST_F(DialogueLogTest, HeaderWithoutKnowledgeBaseStopsAfterTheStartRecordAndRunsOnce) {
+TEST_F(DialogueLogTest, HeaderWithoutKnowledgeBaseStopsAfterTheStartRecordAndRunsOnce)
+{
     std::filesystem::remove(work.path() / "Base" / "Words.dat");
     timers.arm(Timer::T12);
     EXPECT_THROW(log.T12Timer(), TalvirError);
@@ -142,7 +152,8 @@ TEST_F(DialogueLogTest, HeaderWithoutKnowledgeBaseStopsAfterTheStartRecordAndRun
               (Texts{kSeparator, "Начало диалога: Дата - 01.02.2026   |   Время - 10:00:00"}));
 }
 
-TEST_F(DialogueLogTest, NewDialogueResetsTheDialogueButKeepsThePacingAndArmsTheIntroAgain) {
+TEST_F(DialogueLogTest, NewDialogueResetsTheDialogueButKeepsThePacingAndArmsTheIntroAgain)
+{
     ctx.configFile.setLines({"stale"});
     ctx.state.previousUserPhrase = "a";
     ctx.state.previousAnswer = "b";

@@ -22,13 +22,14 @@ TEST_P(SpinFieldValue, IsAWholeNumberWithinTheRangeOrOne)
 {
     EXPECT_EQ(spin::valueOf(GetParam().text), GetParam().value);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Editor, SpinFieldValue,
-    ::testing::Values(SpinCase{"5", 5}, SpinCase{"1", 1}, SpinCase{"36000", 36000},
-                      SpinCase{"36001", 36000}, SpinCase{"99999999999999999999", 36000},
-                      SpinCase{"0", 1}, SpinCase{"-7", 1}, SpinCase{"+8", 8}, SpinCase{"  12", 12},
-                      SpinCase{"", 1}, SpinCase{"-", 1}, SpinCase{"abc", 1}, SpinCase{"12a", 1},
-                      SpinCase{"1.5", 1}, SpinCase{"5 ", 1}));
+INSTANTIATE_TEST_SUITE_P(Editor, SpinFieldValue,
+                         ::testing::Values(SpinCase{"5", 5}, SpinCase{"1", 1},
+                                           SpinCase{"36000", 36000}, SpinCase{"36001", 36000},
+                                           SpinCase{"99999999999999999999", 36000},
+                                           SpinCase{"0", 1}, SpinCase{"-7", 1}, SpinCase{"+8", 8},
+                                           SpinCase{"  12", 12}, SpinCase{"", 1}, SpinCase{"-", 1},
+                                           SpinCase{"abc", 1}, SpinCase{"12a", 1},
+                                           SpinCase{"1.5", 1}, SpinCase{"5 ", 1}));
 
 struct ConfirmCase {
     const char* spinText;
@@ -72,8 +73,7 @@ TEST_P(ConfirmedPeriod, StoresThePathAndTurnsSecondsIntoMillisecondsWithinTheRan
 INSTANTIATE_TEST_SUITE_P(Editor, ConfirmedPeriod,
                          ::testing::Values(ConfirmCase{"5", 5000}, ConfirmCase{"1", 1000},
                                            ConfirmCase{"36", 36000}, ConfirmCase{"37", 36000},
-                                           ConfirmCase{"36000", 36000},
-                                           ConfirmCase{"пять", 1000}));
+                                           ConfirmCase{"36000", 36000}, ConfirmCase{"пять", 1000}));
 
 TEST(Editor, OpeningShowsRow31AndPeriodOneWhateverWasInForce)
 {

@@ -12,7 +12,8 @@ namespace {
 struct IntroTest : test::EngineFixture, ::testing::Test {
     DialogueOutput output{ctx};
     IntroShake intro{ctx, output};
-    IntroTest() {
+    IntroTest()
+    {
         work.writeBytes("Sound/Button1.wav", test::pcmWav());
         timers.arm(Timer::T7);
     }
@@ -20,7 +21,8 @@ struct IntroTest : test::EngineFixture, ::testing::Test {
 
 class VisualSwitch : public IntroTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(VisualSwitch, NoInAnyLetterCaseSkipsTheIntroAndKeepsAsking) {
+TEST_P(VisualSwitch, NoInAnyLetterCaseSkipsTheIntroAndKeepsAsking)
+{
     test::setSwitches(ctx, GetParam(), "YES");
     EXPECT_FALSE(intro.begin().has_value());
     EXPECT_TRUE(timers.armed(Timer::T7));
@@ -33,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, VisualSwitch, ::testing::Values("NO", "no", "nO"
 
 class VisualSwitchOther : public IntroTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(VisualSwitchOther, AnyOtherValueShakesWithAClickThenArmsTheGreeting) {
+TEST_P(VisualSwitchOther, AnyOtherValueShakesWithAClickThenArmsTheGreeting)
+{
     test::setSwitches(ctx, GetParam(), "YES");
     random.push(125);
     for (int i = 0; i < 125; ++i)
@@ -60,7 +63,8 @@ TEST_P(VisualSwitchOther, AnyOtherValueShakesWithAClickThenArmsTheGreeting) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, VisualSwitchOther, ::testing::Values("YES", "", "НЕТ", "NO "));
 
-TEST_F(IntroTest, UnplayableClickStopsTheIntroOnceInsteadOfAtEveryTick) {
+TEST_F(IntroTest, UnplayableClickStopsTheIntroOnceInsteadOfAtEveryTick)
+{
     test::setSwitches(ctx, "YES", "YES");
     work.writeBytes("Sound/Button1.wav", "junk");
     EXPECT_THROW(intro.begin(), TalvirError);
@@ -69,7 +73,8 @@ TEST_F(IntroTest, UnplayableClickStopsTheIntroOnceInsteadOfAtEveryTick) {
     EXPECT_FALSE(cursor.busy);
 }
 
-TEST(FarewellTest, CueFromTheTenthTickAndTheExitAtTheEightieth) {
+TEST(FarewellTest, CueFromTheTenthTickAndTheExitAtTheEightieth)
+{
     test::FakeTimers timers;
     timers.arm(Timer::T4);
     Farewell farewell(timers);
@@ -83,7 +88,8 @@ TEST(FarewellTest, CueFromTheTenthTickAndTheExitAtTheEightieth) {
     EXPECT_FALSE(timers.armed(Timer::T4));
 }
 
-TEST(FarewellTest, StoppedFarewellKeepsItsCountSoTheNextEndsSooner) {
+TEST(FarewellTest, StoppedFarewellKeepsItsCountSoTheNextEndsSooner)
+{
     test::FakeTimers timers;
     Farewell farewell(timers);
     timers.arm(Timer::T4);
@@ -110,7 +116,8 @@ struct ShrinkCase {
 
 class FarewellShrink : public ::testing::TestWithParam<ShrinkCase> {};
 
-TEST_P(FarewellShrink, MovesUpLeftAndShrinksDownToTheSmallestCaptionedWindow) {
+TEST_P(FarewellShrink, MovesUpLeftAndShrinksDownToTheSmallestCaptionedWindow)
+{
     EXPECT_EQ(Farewell::shrink(GetParam().before, 112, 27), GetParam().after);
 }
 

@@ -14,7 +14,8 @@ struct StatisticsTest : test::EngineFixture, ::testing::Test {
     KnowledgeStatistics stats{ctx};
     std::map<Item, std::vector<std::string>> captions;
 
-    StatisticsTest() {
+    StatisticsTest()
+    {
         // The first line's ";" and "|" are not counted; the others hold 3 + 0 + 2 answers.
         work.writeUtf8Lines("Base/Words.Dat",
                             {"ПЕРВАЯ^Раз;Два|", "ВТОРАЯ^А;Б|В;", "", "_ВЕТКА^Г|Д|"});
@@ -31,12 +32,14 @@ struct StatisticsTest : test::EngineFixture, ::testing::Test {
         timers.arm(Timer::T8);
     }
 
-    void tick() {
+    void tick()
+    {
         stats.T8Timer([this](Item i, const std::string& s) { captions[i].push_back(s); });
     }
 };
 
-TEST_F(StatisticsTest, CountsIncomingOutgoingAndTotalOnce) {
+TEST_F(StatisticsTest, CountsIncomingOutgoingAndTotalOnce)
+{
     tick();
     EXPECT_EQ(captions[Item::Incoming], std::vector<std::string>{" [4]"});
     EXPECT_EQ(captions[Item::Outgoing], std::vector<std::string>{" [22]"}); // 17 + 5
@@ -44,7 +47,8 @@ TEST_F(StatisticsTest, CountsIncomingOutgoingAndTotalOnce) {
     EXPECT_FALSE(timers.armed(Timer::T8));
 }
 
-TEST_F(StatisticsTest, LearningDuringTheRunChangesNoCaption) {
+TEST_F(StatisticsTest, LearningDuringTheRunChangesNoCaption)
+{
     tick();
     work.writeUtf8Lines("Base/Words.Dat", {"ПЕРВАЯ^Раз;", "НОВАЯ^Ответ;"});
     work.writeUtf8Lines("Base/W1.Dat", {"одна"});
@@ -53,14 +57,16 @@ TEST_F(StatisticsTest, LearningDuringTheRunChangesNoCaption) {
         EXPECT_EQ(captions[i].size(), 1u);
 }
 
-TEST_F(StatisticsTest, OneLineKnowledgeBaseCountsNoAnswers) {
+TEST_F(StatisticsTest, OneLineKnowledgeBaseCountsNoAnswers)
+{
     work.writeUtf8Lines("Base/Words.Dat", {"ЕДИНСТВЕННАЯ^Да;Нет|"});
     tick();
     EXPECT_EQ(captions[Item::Incoming], std::vector<std::string>{" [1]"});
     EXPECT_EQ(captions[Item::Outgoing], std::vector<std::string>{" [17]"});
 }
 
-TEST_F(StatisticsTest, MissingFileStopsTheCountAfterIncomingAndIsNotRetried) {
+TEST_F(StatisticsTest, MissingFileStopsTheCountAfterIncomingAndIsNotRetried)
+{
     std::filesystem::remove(work.path() / "Base" / "Pause.Dat");
     try {
         tick();

@@ -9,7 +9,8 @@ extern char** environ;
 namespace talvir {
 namespace {
 
-pid_t start(const std::vector<std::string>& args) {
+pid_t start(const std::vector<std::string>& args)
+{
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -19,14 +20,16 @@ pid_t start(const std::vector<std::string>& args) {
     return pid;
 }
 
-int finish(pid_t pid) {
+int finish(pid_t pid)
+{
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Two copies leaving together: every block of each is in the file, whole and in order.
-TEST(LogTwoProcesses, CopiesLeavingTogetherBothKeepEveryBlock) {
+TEST(LogTwoProcesses, CopiesLeavingTogetherBothKeepEveryBlock)
+{
     test::TempWorkDir work;
     work.writeBytes("Base/Log.dat", "start\r\n");
     constexpr int kRepeats = 60;

@@ -21,7 +21,8 @@ struct ProgramLinesTest : test::EngineFixture, ::testing::Test {
 // that tick; whatever the draws, never before 90 and always at 120.
 class IdlePromptWindow : public ProgramLinesTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(IdlePromptWindow, PromptComesWhenTheSilenceReachesTheThresholdDrawnAtThatTick) {
+TEST_P(IdlePromptWindow, PromptComesWhenTheSilenceReachesTheThresholdDrawnAtThatTick)
+{
     const int threshold = GetParam();
     work.writeUtf8Lines("Base/Pause.Dat", {"Ты где?", "Скучно..."});
     for (int tick = 1; tick < threshold; ++tick) {
@@ -43,7 +44,8 @@ TEST_P(IdlePromptWindow, PromptComesWhenTheSilenceReachesTheThresholdDrawnAtThat
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, IdlePromptWindow, ::testing::Values(90, 104, 120));
 
-TEST_F(ProgramLinesTest, IdlePromptRepeatingTheLastReplyGetsTheSuffixButPromptsDoNotChangeIt) {
+TEST_F(ProgramLinesTest, IdlePromptRepeatingTheLastReplyGetsTheSuffixButPromptsDoNotChangeIt)
+{
     work.writeUtf8Lines("Base/Pause.Dat", {"Ты где?"});
     work.writeUtf8Lines("Base/CPUpvt.dat", {"(повторяюсь)"});
     ctx.state.previousAnswer = w("ТЫ ГДЕ?");
@@ -61,7 +63,8 @@ TEST_F(ProgramLinesTest, IdlePromptRepeatingTheLastReplyGetsTheSuffixButPromptsD
     EXPECT_EQ(u(ctx.state.previousAnswer), "Что-то другое");
 }
 
-TEST_F(ProgramLinesTest, IdlePromptPlaysItsCueOnTheSecondPlayer) {
+TEST_F(ProgramLinesTest, IdlePromptPlaysItsCueOnTheSecondPlayer)
+{
     test::setSwitches(ctx, "YES", "YES");
     work.writeBytes("Sound/CpuSound.wav", test::pcmWav());
     work.writeUtf8Lines("Base/Pause.Dat", {"Ты где?"});
@@ -77,7 +80,8 @@ TEST_F(ProgramLinesTest, IdlePromptPlaysItsCueOnTheSecondPlayer) {
 // after every run.
 class GreetingDraw : public ProgramLinesTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(GreetingDraw, OnlyTheDrawOfOneGreets) {
+TEST_P(GreetingDraw, OnlyTheDrawOfOneGreets)
+{
     const int chance = GetParam();
     work.writeUtf8Lines("Base/Begin.dat", {"Привет!", "Здравствуй.", "Рад тебя видеть."});
     timers.arm(Timer::T10);
@@ -101,7 +105,8 @@ TEST_P(GreetingDraw, OnlyTheDrawOfOneGreets) {
 
 INSTANTIATE_TEST_SUITE_P(Draws, GreetingDraw, ::testing::Values(1, 2, 3));
 
-TEST_F(ProgramLinesTest, RemarkComesAtTheSecondTickAndNeverFromTheFirstLine) {
+TEST_F(ProgramLinesTest, RemarkComesAtTheSecondTickAndNeverFromTheFirstLine)
+{
     work.writeUtf8Lines("Base/AI.dat", {"Заголовок", "Интересно..."});
     ctx.state.currentAnswer = w("Ответ");
     timers.arm(Timer::T9);
@@ -119,7 +124,8 @@ TEST_F(ProgramLinesTest, RemarkComesAtTheSecondTickAndNeverFromTheFirstLine) {
     EXPECT_FALSE(cursor.busy);
 }
 
-TEST_F(ProgramLinesTest, RemarkAfterACancelledOneComesAtTheFirstTick) {
+TEST_F(ProgramLinesTest, RemarkAfterACancelledOneComesAtTheFirstTick)
+{
     work.writeUtf8Lines("Base/AI.dat", {"Заголовок", "Первое", "Второе"});
     lines.T9Timer(); // the remark is cancelled after one tick: the count stays at 500
     ASSERT_EQ(ctx.state.delayTicks, 500);
@@ -129,7 +135,8 @@ TEST_F(ProgramLinesTest, RemarkAfterACancelledOneComesAtTheFirstTick) {
     EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Второе"}));
 }
 
-TEST_F(ProgramLinesTest, TailAtTheShortestIntervalNeedsSevenTicksAndSetsTheIntervalEachTick) {
+TEST_F(ProgramLinesTest, TailAtTheShortestIntervalNeedsSevenTicksAndSetsTheIntervalEachTick)
+{
     ctx.state.answerTail = w("Кстати, о погоде.");
     timers.arm(Timer::T13);
     for (int tick = 1; tick <= 6; ++tick) {
@@ -147,7 +154,8 @@ TEST_F(ProgramLinesTest, TailAtTheShortestIntervalNeedsSevenTicksAndSetsTheInter
     EXPECT_EQ(timers.interval(Timer::T13), 100); // kept for the next tail
 }
 
-TEST_F(ProgramLinesTest, TailSpeaksTheLatestTurnsTailEvenWhenItIsEmpty) {
+TEST_F(ProgramLinesTest, TailSpeaksTheLatestTurnsTailEvenWhenItIsEmpty)
+{
     ctx.state.answerTail = w("Старый хвост");
     ctx.state.delayTicks = 90;
     ctx.state.answerTail.clear(); // a later turn without tail
@@ -159,7 +167,8 @@ TEST_F(ProgramLinesTest, TailSpeaksTheLatestTurnsTailEvenWhenItIsEmpty) {
     EXPECT_EQ(logTexts(), (std::vector<std::string>{"[14:05:09] CPU:     "}));
 }
 
-TEST_F(ProgramLinesTest, TailAndRemarkOfOneTurnShareTheCountAndTheTailComesFirst) {
+TEST_F(ProgramLinesTest, TailAndRemarkOfOneTurnShareTheCountAndTheTailComesFirst)
+{
     work.writeUtf8Lines("Base/AI.dat", {"Заголовок", "Ремарка"});
     ctx.state.answerTail = w("Хвост");
     timers.arm(Timer::T9);
@@ -197,7 +206,8 @@ struct BrokenLine {
 
 class BrokenSource : public ProgramLinesTest, public ::testing::WithParamInterface<BrokenLine> {};
 
-TEST_P(BrokenSource, LineIsDroppedAndTheTimerDoesNotFailAgainAtEveryTick) {
+TEST_P(BrokenSource, LineIsDroppedAndTheTimerDoesNotFailAgainAtEveryTick)
+{
     const BrokenLine& c = GetParam();
     c.prepare(*this);
     try {

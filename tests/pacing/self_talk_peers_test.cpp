@@ -53,9 +53,10 @@ int finish(pid_t pid)
 // lines (they hold the other tag) and its own, so every turn gets a reply.
 void writeKnowledgeBase(test::TempWorkDir& work, const std::string& tag, const std::string& other)
 {
-    work.writeUtf8Lines("Base/Words.Dat", {other + "^" + tag + "1 слушаю тебя;" + tag +
-                                               "2 понимаю;" + tag + "3 и что дальше?;",
-                                           tag + "^" + tag + "4 сам с собой;" + tag + "5 ещё раз;"});
+    work.writeUtf8Lines(
+        "Base/Words.Dat",
+        {other + "^" + tag + "1 слушаю тебя;" + tag + "2 понимаю;" + tag + "3 и что дальше?;",
+         tag + "^" + tag + "4 сам с собой;" + tag + "5 ещё раз;"});
     for (const char* pool : {"Base/Povtor.Dat", "Base/BigString.Dat", "Base/CPUpvt.dat",
                              "Base/X.Dat", "Base/W1.Dat", "Base/W2.Dat"})
         work.writeUtf8Lines(pool, {tag + " снова"});

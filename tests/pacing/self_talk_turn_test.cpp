@@ -30,8 +30,20 @@ struct SelfTalkTurn : ::testing::Test {
     test::FakePane pane;
     test::FakeCursor cursor;
     test::RecordingReporter errors;
-    Context ctx{work.dir(), random, clock, timers, sound, pane, cursor, errors, {}, {}, {}, {},
-                DialogueMode::CpuUser, [] { return std::string(kPath); }};
+    Context ctx{work.dir(),
+                random,
+                clock,
+                timers,
+                sound,
+                pane,
+                cursor,
+                errors,
+                {},
+                {},
+                {},
+                {},
+                DialogueMode::CpuUser,
+                [] { return std::string(kPath); }};
     DialogueOutput output{ctx};
     ReplyEngine engine{ctx, output};
     SelfTalk selfTalk{ctx};
@@ -107,4 +119,3 @@ TEST_F(SelfTalkTurn, AFailedWriteBackLeavesTheReplyShownAndTheFileAsItWas)
 
 } // namespace
 } // namespace talvir
-

@@ -14,14 +14,18 @@ struct IntCase {
 };
 
 class ToIntAccepts : public ::testing::TestWithParam<IntCase> {};
-TEST_P(ToIntAccepts, Value) { EXPECT_EQ(toInt(GetParam().text), GetParam().value); }
-INSTANTIATE_TEST_SUITE_P(
-    Settings, ToIntAccepts,
-    ::testing::Values(IntCase{"12632256", 12632256}, IntCase{"0", 0}, IntCase{"  8", 8},
-                      IntCase{"+8", 8}, IntCase{"-8", -8}, IntCase{"$FF", 255},
-                      IntCase{"xff", 255}, IntCase{"0x10", 16}, IntCase{"0XC0C0C0", 12632256},
-                      IntCase{"-$10", -16}, IntCase{"2147483647", 2147483647},
-                      IntCase{"-2147483648", -2147483647 - 1}, IntCase{"$FFFFFFFF", -1}));
+TEST_P(ToIntAccepts, Value)
+{
+    EXPECT_EQ(toInt(GetParam().text), GetParam().value);
+}
+INSTANTIATE_TEST_SUITE_P(Settings, ToIntAccepts,
+                         ::testing::Values(IntCase{"12632256", 12632256}, IntCase{"0", 0},
+                                           IntCase{"  8", 8}, IntCase{"+8", 8}, IntCase{"-8", -8},
+                                           IntCase{"$FF", 255}, IntCase{"xff", 255},
+                                           IntCase{"0x10", 16}, IntCase{"0XC0C0C0", 12632256},
+                                           IntCase{"-$10", -16}, IntCase{"2147483647", 2147483647},
+                                           IntCase{"-2147483648", -2147483647 - 1},
+                                           IntCase{"$FFFFFFFF", -1}));
 
 class ToIntRefuses : public ::testing::TestWithParam<const char*> {};
 TEST_P(ToIntRefuses, WithTheValueInTheMessage)
@@ -30,7 +34,8 @@ TEST_P(ToIntRefuses, WithTheValueInTheMessage)
         toInt(GetParam());
         FAIL() << "accepted " << GetParam();
     } catch (const TalvirError& e) {
-        EXPECT_EQ(std::string(e.what()), "'" + std::string(GetParam()) + "' is not a valid integer value");
+        EXPECT_EQ(std::string(e.what()),
+                  "'" + std::string(GetParam()) + "' is not a valid integer value");
     }
 }
 INSTANTIATE_TEST_SUITE_P(Settings, ToIntRefuses,
@@ -104,7 +109,8 @@ TEST(SettingsList, SetKeyReplacesTheFirstMatchIgnoringCaseAppendsOrRemoves)
     SettingsList list;
     list.setLines({"", "visual EFFECT=No", "Visual effect=x", "Adres=D:\\Txt.Dat"});
     list.setKey("Visual effect", "Yes");
-    EXPECT_EQ(list.lines(), (Lines{"", "Visual effect=Yes", "Visual effect=x", "Adres=D:\\Txt.Dat"}));
+    EXPECT_EQ(list.lines(),
+              (Lines{"", "Visual effect=Yes", "Visual effect=x", "Adres=D:\\Txt.Dat"}));
     list.setKey("Size 3", "8");
     EXPECT_EQ(list.lines().back(), "Size 3=8");
     list.setKey("Adres", "");

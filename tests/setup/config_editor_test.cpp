@@ -18,7 +18,8 @@ protected:
     ConfigEditor editor{work.dir()};
 };
 
-TEST_F(ConfigEditorTest, AChangeKeepsWhatTheChatProgramSavedMeanwhile) {
+TEST_F(ConfigEditorTest, AChangeKeepsWhatTheChatProgramSavedMeanwhile)
+{
     work.writeUtf8Lines("Config.ini", installedConfig());
     editor.load();
     // The chat program's editor window stores a new path while the tool is open.
@@ -33,7 +34,8 @@ TEST_F(ConfigEditorTest, AChangeKeepsWhatTheChatProgramSavedMeanwhile) {
     EXPECT_EQ(work.readUtf8Lines("Config.ini"), expected);
 }
 
-TEST_F(ConfigEditorTest, AFailedSaveIsWrittenByTheNextSuccessfulOne) {
+TEST_F(ConfigEditorTest, AFailedSaveIsWrittenByTheNextSuccessfulOne)
+{
     work.writeUtf8Lines("Config.ini", installedConfig());
     editor.load();
     const fs::path file = work.path() / "Config.ini";
@@ -57,7 +59,8 @@ TEST_F(ConfigEditorTest, AFailedSaveIsWrittenByTheNextSuccessfulOne) {
     EXPECT_FALSE(editor.hasWaitingChanges());
 }
 
-TEST_F(ConfigEditorTest, AKeyChangedTwiceWhileSavesFailEndsWithItsLastValue) {
+TEST_F(ConfigEditorTest, AKeyChangedTwiceWhileSavesFailEndsWithItsLastValue)
+{
     work.writeUtf8Lines("Config.ini", installedConfig());
     editor.load();
     const fs::path file = work.path() / "Config.ini";
@@ -73,7 +76,8 @@ TEST_F(ConfigEditorTest, AKeyChangedTwiceWhileSavesFailEndsWithItsLastValue) {
     EXPECT_EQ(work.readUtf8Lines("Config.ini"), expected);
 }
 
-TEST_F(ConfigEditorTest, WithoutConfigIniChangesMakeAFileOfTheirKeysOnly) {
+TEST_F(ConfigEditorTest, WithoutConfigIniChangesMakeAFileOfTheirKeysOnly)
+{
     EXPECT_THROW(editor.load(), talvir::TalvirError);
     editor.change("Visual effect", "No");
     EXPECT_EQ(work.readBytes("Config.ini"), "Visual effect=No\r\n");
@@ -81,7 +85,8 @@ TEST_F(ConfigEditorTest, WithoutConfigIniChangesMakeAFileOfTheirKeysOnly) {
     EXPECT_EQ(work.readBytes("Config.ini"), "Visual effect=No\r\nFont 3=Arial\r\n");
 }
 
-TEST_F(ConfigEditorTest, ALowerCaseKeyIsRewrittenInItsOwnRowWithTheToolsSpelling) {
+TEST_F(ConfigEditorTest, ALowerCaseKeyIsRewrittenInItsOwnRowWithTheToolsSpelling)
+{
     auto lines = installedConfig();
     lines[2] = "visual EFFECT=Yes";
     work.writeUtf8Lines("Config.ini", lines);

@@ -12,7 +12,8 @@ struct ColourCase {
 };
 
 class ColourKeys : public ::testing::TestWithParam<ColourCase> {};
-TEST_P(ColourKeys, FollowTheButtonAndItsListTextExactly) {
+TEST_P(ColourKeys, FollowTheButtonAndItsListTextExactly)
+{
     const auto& c = GetParam();
     const auto key = colourKey(c.button, c.listText);
     if (c.key)
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{ColourButton::SB5, "MyString", nullptr},
         ColourCase{ColourButton::SB5, "", nullptr}));
 
-TEST(ColourValue, IsTheDecimalOfBlueGreenRed) {
+TEST(ColourValue, IsTheDecimalOfBlueGreenRed)
+{
     EXPECT_EQ(colourValue(192, 192, 192), "12632256");
     EXPECT_EQ(colourValue(0, 0, 0), "0");
     EXPECT_EQ(colourValue(1, 2, 3), "197121");
@@ -56,7 +58,8 @@ struct StyleCase {
 };
 
 class StyleTexts : public ::testing::TestWithParam<StyleCase> {};
-TEST_P(StyleTexts, OnlyTheFiveSetsHaveAText) {
+TEST_P(StyleTexts, OnlyTheFiveSetsHaveAText)
+{
     const auto& c = GetParam();
     ChosenFont font{"Arial", 8, c.bold, c.italic, c.underline, c.strikeOut};
     const auto text = styleText(font);
@@ -77,12 +80,14 @@ INSTANTIATE_TEST_SUITE_P(Setup, StyleTexts,
                                            StyleCase{false, false, false, true, nullptr},
                                            StyleCase{true, false, false, true, nullptr}));
 
-TEST(FontSetting, EmptyFaceSetsNoKeySoNoRowIsRemoved) {
+TEST(FontSetting, EmptyFaceSetsNoKeySoNoRowIsRemoved)
+{
     EXPECT_EQ(fontSetting("User", "Font", ChosenFont{"", 8}), std::nullopt);
     EXPECT_EQ(fontSetting("User", "Size", ChosenFont{"", 8}), (KeyValue{"Size 1", "8"}));
 }
 
-TEST(Switches, CheckedExactlyForYesInAnyCase) {
+TEST(Switches, CheckedExactlyForYesInAnyCase)
+{
     EXPECT_TRUE(switchChecked("Yes"));
     EXPECT_TRUE(switchChecked("yES"));
     EXPECT_FALSE(switchChecked(" Yes"));

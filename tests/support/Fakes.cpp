@@ -90,7 +90,10 @@ std::vector<std::string> TempWorkDir::readUtf8Lines(const std::string& name) con
     return u(parseLines(readBytes(name)));
 }
 
-bool TempWorkDir::exists(const std::string& name) const { return fs::exists(m_dir.resolve(name)); }
+bool TempWorkDir::exists(const std::string& name) const
+{
+    return fs::exists(m_dir.resolve(name));
+}
 
 std::string w(const std::string& utf8)
 {
@@ -100,7 +103,10 @@ std::string w(const std::string& utf8)
     return converted ? *converted : std::string();
 }
 
-std::string u(const std::string& cp1251Text) { return cp1251::toUtf8(cp1251Text); }
+std::string u(const std::string& cp1251Text)
+{
+    return cp1251::toUtf8(cp1251Text);
+}
 
 std::vector<std::string> u(const std::vector<std::string>& lines)
 {

@@ -6,7 +6,8 @@
 namespace talvir::test {
 
 // Config.ini as installed: 31 rows, empty spacer rows, every key in its row.
-inline std::vector<std::string> installedConfig() {
+inline std::vector<std::string> installedConfig()
+{
     return {"",
             "",
             "Visual effect=Yes",

@@ -41,7 +41,8 @@ struct StderrReporter final : ErrorReporter {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 4) {
         std::fprintf(stderr, "usage: log_appender WORKDIR TAG REPEATS\n");
         return 2;

@@ -74,8 +74,20 @@ int main(int argc, char** argv)
     Pane pane;
     Cursor cursor;
     Errors errors;
-    Context ctx{dir,  random, clock, timers, sound, pane, cursor, errors, {}, {}, {}, {},
-                DialogueMode::CpuUser, [&] { return external; }};
+    Context ctx{dir,
+                random,
+                clock,
+                timers,
+                sound,
+                pane,
+                cursor,
+                errors,
+                {},
+                {},
+                {},
+                {},
+                DialogueMode::CpuUser,
+                [&] { return external; }};
     DialogueOutput output(ctx);
     ReplyEngine engine(ctx, output);
     SelfTalk selfTalk(ctx);

@@ -47,8 +47,20 @@ int main(int argc, char** argv)
     SystemRandom random;
     SystemClock clock;
     Silent ports;
-    Context ctx{dir, random, clock, ports, ports, ports, ports, ports, {}, {}, {}, {},
-                DialogueMode::CpuUser, [] { return std::string(); }};
+    Context ctx{dir,
+                random,
+                clock,
+                ports,
+                ports,
+                ports,
+                ports,
+                ports,
+                {},
+                {},
+                {},
+                {},
+                DialogueMode::CpuUser,
+                [] { return std::string(); }};
     DialogueOutput output(ctx);
     ReplyEngine engine(ctx, output);
     const int turns = std::atoi(argv[3]);

@@ -31,7 +31,10 @@ void QtTimers::arm(Timer t)
         timer(t).start();
 }
 
-void QtTimers::disarm(Timer t) { timer(t).stop(); }
+void QtTimers::disarm(Timer t)
+{
+    timer(t).stop();
+}
 
 void QtTimers::setInterval(Timer t, int milliseconds)
 {
@@ -42,9 +45,15 @@ void QtTimers::setInterval(Timer t, int milliseconds)
         timer(t).start();
 }
 
-bool QtTimers::armed(Timer t) const { return m_timers[static_cast<size_t>(t) - 1]->isActive(); }
+bool QtTimers::armed(Timer t) const
+{
+    return m_timers[static_cast<size_t>(t) - 1]->isActive();
+}
 
-int QtTimers::interval(Timer t) const { return m_intervals[static_cast<size_t>(t) - 1]; }
+int QtTimers::interval(Timer t) const
+{
+    return m_intervals[static_cast<size_t>(t) - 1];
+}
 
 QtSound::QtSound(QObject* owner) : m_owner(owner) {}
 

@@ -4,7 +4,10 @@
 
 namespace talvir::gui {
 
-QString toQt(const std::string& text) { return QString::fromStdString(cp1251::toUtf8(text)); }
+QString toQt(const std::string& text)
+{
+    return QString::fromStdString(cp1251::toUtf8(text));
+}
 
 std::optional<std::string> fromQt(const QString& text)
 {

@@ -33,7 +33,10 @@ constexpr int kClientWidth = 587;
 constexpr int kClientHeight = 361;
 constexpr int kStatusHeight = 19;
 
-QColor fromColourValue(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor fromColourValue(std::int32_t c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 void setTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour)
 {
@@ -285,12 +288,18 @@ void TForm1::buildTimers()
         void (TForm1::*handler)();
     };
     const Design design[] = {
-        {Timer::T1, 1, &TForm1::T1Timer},  {Timer::T2, 1000, &TForm1::T2Timer},
-        {Timer::T3, 1, &TForm1::T3Timer},  {Timer::T4, 1, &TForm1::T4Timer},
-        {Timer::T5, 1, &TForm1::T5Timer},  {Timer::T6, 1, &TForm1::T6Timer},
-        {Timer::T7, 1, &TForm1::T7Timer},  {Timer::T8, 1000, &TForm1::T8Timer},
-        {Timer::T9, 1000, &TForm1::T9Timer}, {Timer::T10, 1, &TForm1::T10Timer},
-        {Timer::T11, 1, nullptr},          {Timer::T12, 1, &TForm1::T12Timer},
+        {Timer::T1, 1, &TForm1::T1Timer},
+        {Timer::T2, 1000, &TForm1::T2Timer},
+        {Timer::T3, 1, &TForm1::T3Timer},
+        {Timer::T4, 1, &TForm1::T4Timer},
+        {Timer::T5, 1, &TForm1::T5Timer},
+        {Timer::T6, 1, &TForm1::T6Timer},
+        {Timer::T7, 1, &TForm1::T7Timer},
+        {Timer::T8, 1000, &TForm1::T8Timer},
+        {Timer::T9, 1000, &TForm1::T9Timer},
+        {Timer::T10, 1, &TForm1::T10Timer},
+        {Timer::T11, 1, nullptr},
+        {Timer::T12, 1, &TForm1::T12Timer},
         {Timer::T13, 1, &TForm1::T13Timer},
     };
     for (const auto& d : design) {
@@ -335,9 +344,15 @@ void TForm1::guarded(const std::function<void()>& handler)
     m_cursor.setBusy(false);
 }
 
-QString TForm1::statusPanel(int index) const { return SB1Panels[index]->text(); }
+QString TForm1::statusPanel(int index) const
+{
+    return SB1Panels[index]->text();
+}
 
-void TForm1::setStatusPanel(int index, const QString& text) { SB1Panels[index]->setText(text); }
+void TForm1::setStatusPanel(int index, const QString& text)
+{
+    SB1Panels[index]->setText(text);
+}
 
 void TForm1::FormCreate()
 {
@@ -397,7 +412,10 @@ static QFont& fontOf(TForm1& f, AppearanceTarget::Font which)
     return f.FontDialog3;
 }
 
-void TForm1::setFace(Font which, const std::string& face) { fontOf(*this, which).setFamily(toQt(face)); }
+void TForm1::setFace(Font which, const std::string& face)
+{
+    fontOf(*this, which).setFamily(toQt(face));
+}
 
 void TForm1::setStyle(Font which, settings::FontStyle style)
 {
@@ -487,7 +505,10 @@ void TForm1::N3Click()
         CancelClick();
 }
 
-void TForm1::InputChange() { m_output.playCue(Player::MP, "Sound\\KeyBoard.wav"); }
+void TForm1::InputChange()
+{
+    m_output.playCue(Player::MP, "Sound\\KeyBoard.wav");
+}
 
 SelfTalk::Fields TForm1::editorFields() const
 {

@@ -105,7 +105,7 @@ public:
     QPushButton* Talk = nullptr;
     QLabel* SB1Panels[3] = {};
 
-    QMenu* N1 = nullptr;  // &Система
+    QMenu* N1 = nullptr; // &Система
     QAction* N2 = nullptr;
     QAction* N23 = nullptr;
     QMenu* N17 = nullptr;
@@ -114,7 +114,7 @@ public:
     QAction* N20 = nullptr;
     QAction* N3 = nullptr;
     QAction* N4 = nullptr;
-    QMenu* N5 = nullptr;  // &Настройки
+    QMenu* N5 = nullptr; // &Настройки
     QAction* N6 = nullptr;
     QAction* N21 = nullptr;
     QAction* N16 = nullptr;

@@ -15,7 +15,8 @@ int main(int argc, char** argv)
 {
     if (!talvir::gui::displayAvailable()) {
         std::fputs("talvir: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-                   "start Talvir from a desktop session\n", stderr);
+                   "start Talvir from a desktop session\n",
+                   stderr);
         return 1;
     }
     QApplication app(argc, argv);

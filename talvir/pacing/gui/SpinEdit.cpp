@@ -14,13 +14,25 @@ SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
     connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::textEdited);
 }
 
-int SpinEdit::value() const { return spin::valueOf(fromQtLossy(text())); }
+int SpinEdit::value() const
+{
+    return spin::valueOf(fromQtLossy(text()));
+}
 
-void SpinEdit::setValue(int v) { setText(QString::number(spin::limit(v))); }
+void SpinEdit::setValue(int v)
+{
+    setText(QString::number(spin::limit(v)));
+}
 
-void SpinEdit::setText(const QString& text) { lineEdit()->setText(text); }
+void SpinEdit::setText(const QString& text)
+{
+    lineEdit()->setText(text);
+}
 
-void SpinEdit::stepBy(int steps) { setValue(value() + steps); }
+void SpinEdit::stepBy(int steps)
+{
+    setValue(value() + steps);
+}
 
 QValidator::State SpinEdit::validate(QString& input, int& pos) const
 {

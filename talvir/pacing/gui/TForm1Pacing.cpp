@@ -19,35 +19,42 @@ namespace {
 constexpr int kSmallestWidth = 112;
 constexpr int kSmallestHeight = 27;
 
-void setTopMenusEnabled(std::initializer_list<QMenu*> menus, bool enabled) {
+void setTopMenusEnabled(std::initializer_list<QMenu*> menus, bool enabled)
+{
     for (QMenu* m : menus)
         m->menuAction()->setEnabled(enabled);
 }
 
 } // namespace
 
-void TForm1::T2Timer() {
+void TForm1::T2Timer()
+{
     m_repeats.run("T2Timer", [this] { m_programLines.T2Timer(); });
 }
 
-void TForm1::T9Timer() {
+void TForm1::T9Timer()
+{
     m_repeats.run("T9Timer", [this] { m_programLines.T9Timer(); });
 }
 
-void TForm1::T10Timer() {
+void TForm1::T10Timer()
+{
     m_repeats.run("T10Timer", [this] { m_programLines.T10Timer(); });
 }
 
-void TForm1::T13Timer() {
+void TForm1::T13Timer()
+{
     m_repeats.run("T13Timer", [this] { m_programLines.T13Timer(); });
 }
 
-void TForm1::T12Timer() {
+void TForm1::T12Timer()
+{
     m_repeats.run("T12Timer", [this] { m_dialogueLog.T12Timer(); });
     armStartupOneShots();
 }
 
-void TForm1::T8Timer() {
+void TForm1::T8Timer()
+{
     m_repeats.run("T8Timer", [this] {
         m_statistics.T8Timer([this](KnowledgeStatistics::Item item, const std::string& suffix) {
             QAction* a = item == KnowledgeStatistics::Item::Incoming   ? N18
@@ -58,7 +65,8 @@ void TForm1::T8Timer() {
     });
 }
 
-void TForm1::T7Timer() {
+void TForm1::T7Timer()
+{
     m_repeats.run("T7Timer", [this] {
         const auto steps = m_intro.begin();
         if (!steps)
@@ -84,7 +92,8 @@ void TForm1::T7Timer() {
     });
 }
 
-void TForm1::T4Timer() {
+void TForm1::T4Timer()
+{
     m_repeats.run("T4Timer", [this] {
         const Farewell::Tick tick = m_farewell.T4Timer();
         if (tick.leave) {
@@ -104,12 +113,14 @@ void TForm1::T4Timer() {
     });
 }
 
-void TForm1::N2Click() {
+void TForm1::N2Click()
+{
     m_dialogueLog.newDialogue();
     Input->clear();
 }
 
-void TForm1::N4Click() {
+void TForm1::N4Click()
+{
     // The window stays open, with its transcript, when the log cannot be written.
     m_dialogueLog.appendToFile();
     close();

@@ -113,9 +113,15 @@ void TForm2::restoreDefaults()
     m_restoring = false;
 }
 
-void TForm2::RB1Click() { SpinEdit1->setEnabled(false); }
+void TForm2::RB1Click()
+{
+    SpinEdit1->setEnabled(false);
+}
 
-void TForm2::RB2Click() { SpinEdit1->setEnabled(true); }
+void TForm2::RB2Click()
+{
+    SpinEdit1->setEnabled(true);
+}
 
 void TForm2::Edit1Change()
 {
@@ -123,14 +129,17 @@ void TForm2::Edit1Change()
         m_main.N13->setChecked(false);
 }
 
-void TForm2::SpinEdit1Change() { Edit1Change(); }
+void TForm2::SpinEdit1Change()
+{
+    Edit1Change();
+}
 
 void TForm2::Button1Click()
 {
     runGuarded(m_main.context().errors, [this] {
-        const int period = ExternalFileSettings(m_main.context())
-                               .confirm(gui::fromQtLossy(Edit1->text()),
-                                        gui::fromQtLossy(SpinEdit1->text()));
+        const int period =
+            ExternalFileSettings(m_main.context())
+                .confirm(gui::fromQtLossy(Edit1->text()), gui::fromQtLossy(SpinEdit1->text()));
         SpinEdit1->setValue(period);
         leave();
     });

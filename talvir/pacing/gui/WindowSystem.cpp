@@ -6,7 +6,8 @@
 
 namespace talvir::gui {
 
-bool sendWindowMovesNow() {
+bool sendWindowMovesNow()
+{
 #if QT_CONFIG(xcb)
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())

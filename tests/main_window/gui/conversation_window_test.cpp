@@ -42,7 +42,8 @@ struct WindowFixture {
     {
         // Key by key, as typing reaches the line (QTest's own key table is ASCII only).
         for (const QChar c : QString::fromUtf8(utf8))
-            QTest::sendKeyEvent(QTest::Click, form->Input, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, form->Input, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
         form->T1Timer(); // the enabled state follows the line
     }
     std::string pane() const { return form->RE1->toPlainText().toStdString(); }

@@ -57,10 +57,14 @@ struct MainWindow : ::testing::Test {
     void writeFiles(bool withWords = true)
     {
         if (withWords)
-            work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^", "_ХОРОШО^Я рад.;", "ПОКА^До свидания.;@"});
+            work.writeUtf8Lines("Base/Words.Dat",
+                                {"ПРИВЕТ^", "_ХОРОШО^Я рад.;", "ПОКА^До свидания.;@"});
         work.writeBytes("Config.ini", joinLines(customisedConfig()));
     }
-    void create() { form = std::make_unique<TForm1>(Services{work.dir(), random, clock, errors, &sound}); }
+    void create()
+    {
+        form = std::make_unique<TForm1>(Services{work.dir(), random, clock, errors, &sound});
+    }
 };
 
 TEST_F(MainWindow, CreationAppliesTheSettings)
@@ -70,12 +74,14 @@ TEST_F(MainWindow, CreationAppliesTheSettings)
     EXPECT_TRUE(errors.messages.empty());
     EXPECT_EQ(form->RE1->palette().color(QPalette::Base), QColor(255, 255, 255));
     EXPECT_EQ(form->Input->palette().color(QPalette::Base), QColor(255, 255, 0));
-    EXPECT_EQ(form->Speak->palette().color(QPalette::Active, QPalette::ButtonText), QColor(255, 0, 0));
+    EXPECT_EQ(form->Speak->palette().color(QPalette::Active, QPalette::ButtonText),
+              QColor(255, 0, 0));
     EXPECT_EQ(form->ColorDialog2, QColor(0, 0, 255));
     EXPECT_EQ(form->ColorDialog3, QColor(255, 0, 0));
     EXPECT_TRUE(form->FontDialog1.bold());
     EXPECT_EQ(form->FontDialog1.pointSize(), 12);
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("-=ТАЛЬВИР=-   Разработчик: Крамалев.   [v2.55]"));
+    EXPECT_EQ(form->windowTitle(),
+              QStringLiteral("-=ТАЛЬВИР=-   Разработчик: Крамалев.   [v2.55]"));
 }
 
 TEST_F(MainWindow, MissingKnowledgeBaseSkipsTheSettingsAndKeepsTheInputClosed)
@@ -95,7 +101,8 @@ TEST_F(MainWindow, StartupLoadShowsTheCountsAndOpensTheInput)
     form->timers().arm(Timer::T3);
     form->T3Timer();
     EXPECT_EQ(form->statusPanel(0), QStringLiteral("Загрузка окончена"));
-    EXPECT_EQ(form->statusPanel(1), QStringLiteral("Программе известно:   [главные фразы - 2   ветки - 1]"));
+    EXPECT_EQ(form->statusPanel(1),
+              QStringLiteral("Программе известно:   [главные фразы - 2   ветки - 1]"));
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("Режим Cpu\\User"));
     EXPECT_FALSE(form->Input->isReadOnly());
     EXPECT_FALSE(form->timers().armed(Timer::T3));
@@ -136,7 +143,8 @@ TEST_F(MainWindow, InputRefusesWhatTheCodePageCannotHoldAndStopsAt255)
     typeText(form->Input, QStringLiteral("日本"));
     EXPECT_EQ(form->Input->text(), QString());
     form->Input->insert(QStringLiteral("привет 日"));
-    EXPECT_EQ(form->Input->text(), QString()) << "a paste with a foreign character is refused whole";
+    EXPECT_EQ(form->Input->text(), QString())
+        << "a paste with a foreign character is refused whole";
     form->Input->insert(QStringLiteral("Ёлка №1 «да»"));
     EXPECT_EQ(form->Input->text(), QStringLiteral("Ёлка №1 «да»"));
     form->Input->clear();
@@ -169,7 +177,11 @@ TEST_F(MainWindow, UndoRemovesTheLastLineOfPaneAndLogAndRunsTheIntroAgain)
 TEST_F(MainWindow, TypingPlaysTheKeyClickWhenSoundIsOn)
 {
     writeFiles();
-    work.writeBytes("Sound/KeyBoard.wav", std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\0\0\0\0", 44));
+    work.writeBytes(
+        "Sound/KeyBoard.wav",
+        std::string("RIFF\x24\0\0\0WAVEfmt "
+                    "\x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\0\0\0\0",
+                    44));
     Lines config = customisedConfig();
     config[settings::row::SoundEffect - 1] = "Sound effect=yes";
     work.writeBytes("Config.ini", joinLines(config));

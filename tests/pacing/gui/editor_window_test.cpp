@@ -110,14 +110,13 @@ TEST_P(EditorLeave, ConfirmConvertsSecondsCancelKeepsMilliseconds)
               c.confirm ? QStringLiteral("E:\\Peer.Dat") : QStringLiteral("D:\\Txt.Dat"));
     EXPECT_TRUE(errors.messages.empty());
 }
-INSTANTIATE_TEST_SUITE_P(
-    Editor, EditorLeave,
-    ::testing::Values(LeaveCase{"ok5", "5", true, "5000", 5000},
-                      LeaveCase{"ok36", "36", true, "36000", 36000},
-                      LeaveCase{"ok37", "37", true, "36000", 36000},
-                      LeaveCase{"okNotANumber", "пять", true, "1000", 1000},
-                      LeaveCase{"cancel5", "5", false, "5", 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Editor, EditorLeave,
+                         ::testing::Values(LeaveCase{"ok5", "5", true, "5000", 5000},
+                                           LeaveCase{"ok36", "36", true, "36000", 36000},
+                                           LeaveCase{"ok37", "37", true, "36000", 36000},
+                                           LeaveCase{"okNotANumber", "пять", true, "1000", 1000},
+                                           LeaveCase{"cancel5", "5", false, "5", 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorWindow, ClosingByTheWindowManagerIsCancel)
 {
@@ -181,7 +180,8 @@ TEST_F(EditorWindow, ModeCommandsSwitchTheMenuTheStatusAndTheTimers)
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("Режим Cpu\\Cpu"));
     EXPECT_TRUE(form->timers().armed(Timer::T6));
     EXPECT_FALSE(t1Armed());
-    EXPECT_TRUE(form->RE1->toPlainText().contains(QStringLiteral("Сервис:   // Режим диалога Cpu\\Cpu.")));
+    EXPECT_TRUE(
+        form->RE1->toPlainText().contains(QStringLiteral("Сервис:   // Режим диалога Cpu\\Cpu.")));
 
     // The ENTER variant lets ENTER send; the timer variant does not.
     form->T6Timer();

@@ -26,7 +26,8 @@ struct PacingWindow : ::testing::Test {
     test::FakeSound sound;
     std::unique_ptr<TForm1> form;
 
-    PacingWindow() {
+    PacingWindow()
+    {
         auto config = test::installedConfig();
         config[settings::row::SoundEffect - 1] = "Sound effect=No";
         work.writeUtf8Lines("Config.ini", config);
@@ -44,7 +45,8 @@ struct PacingWindow : ::testing::Test {
     QRect outer() const { return form->frameGeometry(); }
 };
 
-TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingArmed) {
+TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingArmed)
+{
     random.push(125);
     for (int i = 0; i < 125; ++i)
         random.push({95 + i % 11, 95 + (i * 7) % 11});
@@ -52,7 +54,8 @@ TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingA
     struct Recorder : QObject {
         std::vector<QPoint>* seen;
         QWidget* w;
-        bool eventFilter(QObject*, QEvent* e) override {
+        bool eventFilter(QObject*, QEvent* e) override
+        {
             if (e->type() == QEvent::Move)
                 seen->push_back(w->frameGeometry().topLeft());
             return false;
@@ -79,7 +82,8 @@ TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingA
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
 }
 
-TEST_F(PacingWindow, FarewellDriftsAndShrinksThenLeavesThroughTheExitAtTheEightiethTick) {
+TEST_F(PacingWindow, FarewellDriftsAndShrinksThenLeavesThroughTheExitAtTheEightiethTick)
+{
     // Ticks are called here directly; the event loop is not run while T4 is armed, so its
     // real timer adds none.
     form->timers().arm(Timer::T4);
@@ -102,7 +106,8 @@ TEST_F(PacingWindow, FarewellDriftsAndShrinksThenLeavesThroughTheExitAtTheEighti
     EXPECT_TRUE(errors.messages.empty());
 }
 
-TEST_F(PacingWindow, FailedExitKeepsTheWindowAndTheFarewellReportsItOnce) {
+TEST_F(PacingWindow, FailedExitKeepsTheWindowAndTheFarewellReportsItOnce)
+{
     const auto log = work.path() / "Base" / "Log.dat";
     std::filesystem::permissions(log, std::filesystem::perms::owner_read);
     form->context().log.add("строка диалога");
@@ -120,7 +125,8 @@ TEST_F(PacingWindow, FailedExitKeepsTheWindowAndTheFarewellReportsItOnce) {
     EXPECT_EQ(work.readUtf8Lines("Base/Log.dat"), std::vector<std::string>{"старое"});
 }
 
-TEST_F(PacingWindow, CloseBoxWritesNothing) {
+TEST_F(PacingWindow, CloseBoxWritesNothing)
+{
     form->T12Timer();
     form->context().log.add("строка диалога");
     form->close(); // what the close box, the system menu and Alt+F4 do
@@ -128,7 +134,8 @@ TEST_F(PacingWindow, CloseBoxWritesNothing) {
     EXPECT_EQ(work.readUtf8Lines("Base/Log.dat"), std::vector<std::string>{"старое"});
 }
 
-TEST_F(PacingWindow, StatisticsCaptionsGetTheirNumberOnce) {
+TEST_F(PacingWindow, StatisticsCaptionsGetTheirNumberOnce)
+{
     form->T8Timer();
     form->timers().arm(Timer::T8);
     form->T8Timer();
@@ -137,7 +144,8 @@ TEST_F(PacingWindow, StatisticsCaptionsGetTheirNumberOnce) {
     EXPECT_EQ(form->N20->text(), QStringLiteral("&Итого: [13]"));
 }
 
-TEST_F(PacingWindow, NewDialogueEmptiesInputPaneAndBufferAndUndoTakesAnyLastLine) {
+TEST_F(PacingWindow, NewDialogueEmptiesInputPaneAndBufferAndUndoTakesAnyLastLine)
+{
     form->T12Timer();
     EXPECT_EQ(form->context().log.lines.size(), 4u);
     form->CancelClick(); // the header's empty line goes

@@ -91,4 +91,3 @@ TEST(TwoWindows, EnterTakesTheFilesPhraseEvenWithSpeakDisabledAndEmptiesTheInput
 
 } // namespace
 } // namespace talvir
-

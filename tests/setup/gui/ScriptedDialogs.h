@@ -12,7 +12,8 @@ namespace setup::test {
 // records what each dialog was opened with. A dialog opened past its script fails the test.
 class ScriptedDialogs final : public DialogPort {
 public:
-    std::optional<QColor> chooseColour(const QColor& initial) override {
+    std::optional<QColor> chooseColour(const QColor& initial) override
+    {
         colourShown.push_back(initial);
         if (colours.empty()) {
             ADD_FAILURE() << "colour dialog opened without an answer";
@@ -22,7 +23,8 @@ public:
         colours.pop_front();
         return answer;
     }
-    std::optional<QFont> chooseFont(const QFont& initial) override {
+    std::optional<QFont> chooseFont(const QFont& initial) override
+    {
         fontShown.push_back(initial);
         if (fonts.empty()) {
             ADD_FAILURE() << "font dialog opened without an answer";

@@ -18,14 +18,16 @@ namespace {
 using talvir::test::installedConfig;
 namespace fs = std::filesystem;
 
-std::string withLf(const std::vector<std::string>& lines) {
+std::string withLf(const std::vector<std::string>& lines)
+{
     std::string text;
     for (const auto& line : lines)
         text += line + "\n";
     return text;
 }
 
-std::string withCrLf(const std::vector<std::string>& lines) {
+std::string withCrLf(const std::vector<std::string>& lines)
+{
     std::string text;
     for (const auto& line : lines)
         text += line + "\r\n";
@@ -33,7 +35,8 @@ std::string withCrLf(const std::vector<std::string>& lines) {
 }
 
 // The installed lines with the value of one keyed line replaced.
-std::vector<std::string> installedWith(int row, const std::string& value) {
+std::vector<std::string> installedWith(int row, const std::string& value)
+{
     auto lines = installedConfig();
     auto& line = lines[static_cast<size_t>(row)];
     line = line.substr(0, line.find('=') + 1) + value;
@@ -43,11 +46,13 @@ std::vector<std::string> installedWith(int row, const std::string& value) {
 // The file is written with LF alone, so any save by the window shows as CR LF.
 class ConfigWindow : public ::testing::Test {
 protected:
-    void writeConfig(const std::vector<std::string>& lines) {
+    void writeConfig(const std::vector<std::string>& lines)
+    {
         work.writeBytes("Config.ini", withLf(lines));
     }
     void open() { window = std::make_unique<TForm1>(work.dir(), errors, dialogs); }
-    void openInstalled() {
+    void openInstalled()
+    {
         writeConfig(installedConfig());
         open();
     }
@@ -70,7 +75,8 @@ struct StartCase {
 };
 
 class StartUp : public ConfigWindow, public ::testing::WithParamInterface<StartCase> {};
-TEST_P(StartUp, BoxesShowTheSwitchesAndAnUncheckedBoxWritesNo) {
+TEST_P(StartUp, BoxesShowTheSwitchesAndAnUncheckedBoxWritesNo)
+{
     const auto& c = GetParam();
     auto lines = installedConfig();
     lines[2] = std::string("Visual effect=") + c.row3;
@@ -98,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"no", "Yes", false, true, "Visual effect=No", "Sound effect=Yes"},
                       StartCase{"", " Yes", false, false, "Visual effect=No", "Sound effect=No"}));
 
-TEST_F(ConfigWindow, ShortFileStopsTheStartUpAtTheMissingRow) {
+TEST_F(ConfigWindow, ShortFileStopsTheStartUpAtTheMissingRow)
+{
     writeConfig({"", "", "Visual effect=no"});
     open();
     // Row 3 is done before row 4 turns out to be missing.
@@ -108,7 +115,8 @@ TEST_F(ConfigWindow, ShortFileStopsTheStartUpAtTheMissingRow) {
     EXPECT_EQ(errors.messages, std::vector<std::string>{"List index out of bounds (3)"});
 }
 
-TEST_F(ConfigWindow, MissingConfigIniThenOneChangeGivesAFileOfOneLine) {
+TEST_F(ConfigWindow, MissingConfigIniThenOneChangeGivesAFileOfOneLine)
+{
     open();
     EXPECT_EQ(errors.messages, std::vector<std::string>{"Cannot open file Config.ini"});
     EXPECT_TRUE(window->CheckBox1->isChecked());
@@ -121,7 +129,8 @@ TEST_F(ConfigWindow, MissingConfigIniThenOneChangeGivesAFileOfOneLine) {
     EXPECT_EQ(errors.messages.size(), 1u);
 }
 
-TEST_F(ConfigWindow, CheckBoxesWriteTheirSwitchBothWays) {
+TEST_F(ConfigWindow, CheckBoxesWriteTheirSwitchBothWays)
+{
     openInstalled();
     window->CheckBox2->click();
     auto lines = installedConfig();
@@ -142,7 +151,8 @@ struct ColourCase {
 };
 
 class ColourButtons : public ConfigWindow, public ::testing::WithParamInterface<ColourCase> {};
-TEST_P(ColourButtons, WriteTheChosenColourToTheKeyOfTheirListText) {
+TEST_P(ColourButtons, WriteTheChosenColourToTheKeyOfTheirListText)
+{
     const auto& c = GetParam();
     openInstalled();
     if (c.list)
@@ -168,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"SB5", "ComboBox2", "My String", 16}, ColourCase{"SB5", "ComboBox2", "user", -1},
         ColourCase{"SB5", "ComboBox2", "Cpu ", -1}, ColourCase{"SB4", "ComboBox1", "en/rus", -1}));
 
-TEST_F(ConfigWindow, ColourDialogStartsBlackAndKeepsTheLastConfirmedColour) {
+TEST_F(ConfigWindow, ColourDialogStartsBlackAndKeepsTheLastConfirmedColour)
+{
     openInstalled(); // row 7 holds silver, which the dialog does not show
     dialogs.colours = {QColor(255, 0, 0), std::nullopt, QColor(0, 0, 255), QColor(0, 255, 0)};
     button("SB1")->click();
@@ -180,7 +191,8 @@ TEST_F(ConfigWindow, ColourDialogStartsBlackAndKeepsTheLastConfirmedColour) {
 }
 
 class CancelledDialog : public ConfigWindow, public ::testing::WithParamInterface<const char*> {};
-TEST_P(CancelledDialog, LeavesTheFileUntouched) {
+TEST_P(CancelledDialog, LeavesTheFileUntouched)
+{
     openInstalled();
     dialogs.colours.push_back(std::nullopt);
     dialogs.fonts.push_back(std::nullopt);
@@ -200,7 +212,8 @@ struct FontCase {
 };
 
 class FontButton : public ConfigWindow, public ::testing::WithParamInterface<FontCase> {};
-TEST_P(FontButton, WritesTheOneKeyOfTargetAndAttribute) {
+TEST_P(FontButton, WritesTheOneKeyOfTargetAndAttribute)
+{
     const auto& c = GetParam();
     openInstalled();
     window->ComboBox3->setEditText(QString::fromUtf8(c.target));
@@ -236,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FontCase{"user", "Font", false, false, false, -1, nullptr},
                       FontCase{"User", "size", false, false, false, -1, nullptr}));
 
-TEST_F(ConfigWindow, FontDialogStartsAtTheDesignFontAndKeepsTheLastConfirmedFont) {
+TEST_F(ConfigWindow, FontDialogStartsAtTheDesignFontAndKeepsTheLastConfirmedFont)
+{
     openInstalled();
     QFont chosen(QStringLiteral("Courier New"));
     chosen.setPointSize(14);
@@ -254,7 +268,8 @@ TEST_F(ConfigWindow, FontDialogStartsAtTheDesignFontAndKeepsTheLastConfirmedFont
     EXPECT_EQ(dialogs.fontShown[2], chosen);
 }
 
-TEST_F(ConfigWindow, AFailedSaveIsReportedAndWrittenByTheNextChange) {
+TEST_F(ConfigWindow, AFailedSaveIsReportedAndWrittenByTheNextChange)
+{
     openInstalled();
     const fs::path path = work.path() / "Config.ini";
     fs::permissions(path, fs::perms::owner_read);
@@ -272,7 +287,8 @@ TEST_F(ConfigWindow, AFailedSaveIsReportedAndWrittenByTheNextChange) {
     EXPECT_EQ(errors.messages.size(), 1u);
 }
 
-TEST_F(ConfigWindow, IsLaidOutAsDesigned) {
+TEST_F(ConfigWindow, IsLaidOutAsDesigned)
+{
     openInstalled();
     EXPECT_EQ(window->windowTitle(),
               QStringLiteral("-=ТАЛЬВИР=-   Конфигурация программы   [v1.00]"));
@@ -294,7 +310,8 @@ TEST_F(ConfigWindow, IsLaidOutAsDesigned) {
     EXPECT_EQ(button("SB6")->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(ConfigWindow, ExitClosesTheWindowWithoutWriting) {
+TEST_F(ConfigWindow, ExitClosesTheWindowWithoutWriting)
+{
     openInstalled();
     window->show();
     window->N2->trigger();

@@ -10,7 +10,8 @@ namespace setup {
 namespace {
 
 // Runs once the modal dialog is up, then closes it with the given result.
-void whenDialogOpens(std::function<void(QDialog&)> look, bool accept) {
+void whenDialogOpens(std::function<void(QDialog&)> look, bool accept)
+{
     QTimer::singleShot(0, [look = std::move(look), accept] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
@@ -22,7 +23,8 @@ void whenDialogOpens(std::function<void(QDialog&)> look, bool accept) {
     });
 }
 
-TEST(RealFontDialog, OffersNoUnderlineOrStrikeOutAndKeepsTheStyleItWasGiven) {
+TEST(RealFontDialog, OffersNoUnderlineOrStrikeOutAndKeepsTheStyleItWasGiven)
+{
     QtDialogs dialogs;
     QFont initial(QStringLiteral("MS Sans Serif"));
     initial.setPointSize(8);
@@ -42,7 +44,8 @@ TEST(RealFontDialog, OffersNoUnderlineOrStrikeOutAndKeepsTheStyleItWasGiven) {
     EXPECT_FALSE(chosen->family().isEmpty());
 }
 
-TEST(RealDialogs, CancelGivesNothing) {
+TEST(RealDialogs, CancelGivesNothing)
+{
     QtDialogs dialogs;
     whenDialogOpens([](QDialog&) {}, false);
     EXPECT_FALSE(dialogs.chooseFont(QFont()));

@@ -18,7 +18,8 @@ namespace {
 using talvir::test::installedConfig;
 
 // What the tool writes is what the chat program applies at its next start.
-TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir) {
+TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir)
+{
     talvir::test::TempWorkDir work;
     work.writeUtf8Lines("Config.ini", installedConfig());
     work.writeUtf8Lines("Base/Words.dat", {"Привет"});
@@ -94,7 +95,8 @@ TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir) {
 
 // The real program starts in its working directory, does its start-up there and stops
 // cleanly when asked to.
-TEST(SetupBinary, StartsInItsWorkingDirectoryAndStopsCleanly) {
+TEST(SetupBinary, StartsInItsWorkingDirectoryAndStopsCleanly)
+{
     talvir::test::TempWorkDir work;
     auto lines = installedConfig();
     lines[3] = "Sound effect=no";
