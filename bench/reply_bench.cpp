@@ -6,6 +6,7 @@
 #include "common/Random.h"
 #include "common/TextFiles.h"
 #include "common/WorkDir.h"
+#include "support/HeadlessPorts.h"
 #include "talvir/core/Context.h"
 #include "talvir/dialogue/ReplyEngine.h"
 #include "talvir/main_window/DialogueOutput.h"
@@ -22,25 +23,6 @@ using namespace talvir;
 using namespace talvir::literals;
 namespace fs = std::filesystem;
 
-struct Silent final : TimerControl, SoundOutput, DialoguePane, BusyCursor, ErrorReporter {
-    void arm(Timer) override {}
-    void disarm(Timer) override {}
-    void setInterval(Timer, int) override {}
-    bool armed(Timer) const override { return false; }
-    int interval(Timer) const override { return 0; }
-    void play(Player, const fs::path&) override {}
-    void stop(Player) override {}
-    void appendLine(const std::string&, Speaker) override {}
-    void appendMessage(const std::string&, std::int32_t) override {}
-    void removeLastLine() override {}
-    void clear() override {}
-    int lineCount() const override { return 0; }
-    void setBusy(bool) override {}
-    void report(const std::string&) override {}
-};
-
-// A working directory with a knowledge base of the given number of lines: keys of two or
-// three words with a few answers, every tenth line a branch; the known key comes last.
 struct MadeDirs {
     std::map<long, fs::path> byLines;
     ~MadeDirs()
@@ -85,21 +67,8 @@ struct Session {
     WorkDir dir;
     SystemRandom random;
     SystemClock clock;
-    Silent ports;
-    Context ctx{dir,
-                random,
-                clock,
-                ports,
-                ports,
-                ports,
-                ports,
-                ports,
-                {},
-                {},
-                {},
-                {},
-                DialogueMode::CpuUser,
-                [] { return std::string(); }};
+    test::HeadlessPorts ports;
+    Context ctx = test::headlessContext(dir, random, clock, ports);
     DialogueOutput output{ctx};
     ReplyEngine engine{ctx, output};
 };

@@ -21,6 +21,13 @@ enum class DialogueMode { CpuUser, CpuCpu };
 // Everything the engine of the chat program works with, handed in by its owner:
 // the world through its ports, and the data that lives as long as the main window.
 struct Context {
+    Context(WorkDir& dir, RandomSource& random, Clock& clock, TimerControl& timers,
+            SoundOutput& sound, DialoguePane& pane, BusyCursor& cursor, ErrorReporter& errors)
+        : dir(dir), random(random), clock(clock), timers(timers), sound(sound), pane(pane),
+          cursor(cursor), errors(errors)
+    {
+    }
+
     WorkDir& dir;
     RandomSource& random;
     Clock& clock;

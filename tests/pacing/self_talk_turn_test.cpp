@@ -30,20 +30,11 @@ struct SelfTalkTurn : ::testing::Test {
     test::FakePane pane;
     test::FakeCursor cursor;
     test::RecordingReporter errors;
-    Context ctx{work.dir(),
-                random,
-                clock,
-                timers,
-                sound,
-                pane,
-                cursor,
-                errors,
-                {},
-                {},
-                {},
-                {},
-                DialogueMode::CpuUser,
-                [] { return std::string(kPath); }};
+    Context ctx = [&] {
+        Context c(work.dir(), random, clock, timers, sound, pane, cursor, errors);
+        c.editorPath = [] { return std::string(kPath); };
+        return c;
+    }();
     DialogueOutput output{ctx};
     ReplyEngine engine{ctx, output};
     SelfTalk selfTalk{ctx};

@@ -143,20 +143,7 @@ struct EngineFixture {
     FakePane pane;
     FakeCursor cursor;
     RecordingReporter errors;
-    Context ctx{work.dir(),
-                random,
-                clock,
-                timers,
-                sound,
-                pane,
-                cursor,
-                errors,
-                {},
-                {},
-                {},
-                {},
-                DialogueMode::CpuUser,
-                [] { return std::string(); }};
+    Context ctx{work.dir(), random, clock, timers, sound, pane, cursor, errors};
 };
 
 // "текст" in the test source as the program's Windows-1251 bytes, and back.

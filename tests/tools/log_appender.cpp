@@ -4,6 +4,7 @@
 // Usage: log_appender WORKDIR TAG REPEATS
 #include "common/Clock.h"
 #include "common/Random.h"
+#include "support/HeadlessPorts.h"
 #include "talvir/core/Context.h"
 #include "talvir/pacing/DialogueLog.h"
 
@@ -13,31 +14,6 @@
 
 namespace {
 using namespace talvir;
-
-struct NoTimers final : TimerControl {
-    void arm(Timer) override {}
-    void disarm(Timer) override {}
-    void setInterval(Timer, int) override {}
-    bool armed(Timer) const override { return false; }
-    int interval(Timer) const override { return 0; }
-};
-struct NoSound final : SoundOutput {
-    void play(Player, const std::filesystem::path&) override {}
-    void stop(Player) override {}
-};
-struct NoPane final : DialoguePane {
-    void appendLine(const std::string&, Speaker) override {}
-    void appendMessage(const std::string&, std::int32_t) override {}
-    void removeLastLine() override {}
-    void clear() override {}
-    int lineCount() const override { return 0; }
-};
-struct NoCursor final : BusyCursor {
-    void setBusy(bool) override {}
-};
-struct StderrReporter final : ErrorReporter {
-    void report(const std::string& m) override { std::fprintf(stderr, "%s\n", m.c_str()); }
-};
 
 } // namespace
 
@@ -50,25 +26,8 @@ int main(int argc, char** argv)
     WorkDir dir(argv[1]);
     SystemRandom random;
     SystemClock clock;
-    NoTimers timers;
-    NoSound sound;
-    NoPane pane;
-    NoCursor cursor;
-    StderrReporter errors;
-    Context ctx{dir,
-                random,
-                clock,
-                timers,
-                sound,
-                pane,
-                cursor,
-                errors,
-                {},
-                {},
-                {},
-                {},
-                DialogueMode::CpuUser,
-                [] { return std::string(); }};
+    test::HeadlessPorts ports;
+    Context ctx = test::headlessContext(dir, random, clock, ports);
     DialogueLog log(ctx);
     const int repeats = std::atoi(argv[3]);
     try {

@@ -10,6 +10,7 @@
 #include "common/Random.h"
 #include "common/TextFiles.h"
 #include "common/WorkDir.h"
+#include "support/HeadlessPorts.h"
 #include "talvir/core/Context.h"
 #include "talvir/dialogue/ReplyEngine.h"
 #include "talvir/main_window/DialogueOutput.h"
@@ -24,34 +25,6 @@
 
 namespace {
 using namespace talvir;
-
-struct Timers final : TimerControl {
-    void arm(Timer t) override { armedTimers[t] = true; }
-    void disarm(Timer t) override { armedTimers[t] = false; }
-    void setInterval(Timer t, int ms) override { intervals[t] = ms; }
-    bool armed(Timer t) const override { return armedTimers.count(t) && armedTimers.at(t); }
-    int interval(Timer t) const override { return intervals.count(t) ? intervals.at(t) : 0; }
-    std::map<Timer, bool> armedTimers;
-    std::map<Timer, int> intervals;
-};
-struct Silence final : SoundOutput {
-    void play(Player, const std::filesystem::path&) override {}
-    void stop(Player) override {}
-};
-struct Pane final : DialoguePane {
-    void appendLine(const std::string&, Speaker) override { ++lines; }
-    void appendMessage(const std::string&, std::int32_t) override { ++lines; }
-    void removeLastLine() override { --lines; }
-    void clear() override { lines = 0; }
-    int lineCount() const override { return lines; }
-    int lines = 0;
-};
-struct Cursor final : BusyCursor {
-    void setBusy(bool) override {}
-};
-struct Errors final : ErrorReporter {
-    void report(const std::string& message) override { std::cerr << message << '\n'; }
-};
 
 } // namespace
 
@@ -69,25 +42,12 @@ int main(int argc, char** argv)
 
     SystemRandom random;
     SystemClock clock;
-    Timers timers;
-    Silence sound;
-    Pane pane;
-    Cursor cursor;
-    Errors errors;
-    Context ctx{dir,
-                random,
-                clock,
-                timers,
-                sound,
-                pane,
-                cursor,
-                errors,
-                {},
-                {},
-                {},
-                {},
-                DialogueMode::CpuUser,
-                [&] { return external; }};
+    test::HeadlessPorts ports;
+    Context ctx = [&] {
+        Context c = test::headlessContext(dir, random, clock, ports);
+        c.editorPath = [&] { return external; };
+        return c;
+    }();
     DialogueOutput output(ctx);
     ReplyEngine engine(ctx, output);
     SelfTalk selfTalk(ctx);

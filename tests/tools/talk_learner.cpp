@@ -7,6 +7,7 @@
 #include "common/Error.h"
 #include "common/Random.h"
 #include "common/WorkDir.h"
+#include "support/HeadlessPorts.h"
 #include "talvir/core/Context.h"
 #include "talvir/dialogue/ReplyEngine.h"
 #include "talvir/main_window/DialogueOutput.h"
@@ -15,27 +16,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
 using namespace talvir;
-
-struct Silent final : TimerControl, SoundOutput, DialoguePane, BusyCursor, ErrorReporter {
-    void arm(Timer) override {}
-    void disarm(Timer) override {}
-    void setInterval(Timer, int) override {}
-    bool armed(Timer) const override { return false; }
-    int interval(Timer) const override { return 0; }
-    void play(Player, const std::filesystem::path&) override {}
-    void stop(Player) override {}
-    void appendLine(const std::string&, Speaker) override {}
-    void appendMessage(const std::string&, std::int32_t) override {}
-    void removeLastLine() override {}
-    void clear() override {}
-    int lineCount() const override { return 0; }
-    void setBusy(bool) override {}
-    void report(const std::string&) override {}
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,21 +27,8 @@ int main(int argc, char** argv)
     WorkDir dir(argv[1]);
     SystemRandom random;
     SystemClock clock;
-    Silent ports;
-    Context ctx{dir,
-                random,
-                clock,
-                ports,
-                ports,
-                ports,
-                ports,
-                ports,
-                {},
-                {},
-                {},
-                {},
-                DialogueMode::CpuUser,
-                [] { return std::string(); }};
+    test::HeadlessPorts ports;
+    Context ctx = test::headlessContext(dir, random, clock, ports);
     DialogueOutput output(ctx);
     ReplyEngine engine(ctx, output);
     const int turns = std::atoi(argv[3]);

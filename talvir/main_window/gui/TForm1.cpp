@@ -62,20 +62,9 @@ TForm1::TForm1(Services services, QWidget* parent)
           return s == Speaker::User ? gui::QtPane::Style{ColorDialog2, FontDialog1}
                                     : gui::QtPane::Style{ColorDialog3, FontDialog2};
       }),
-      m_ctx{m_services.dir,
-            m_services.random,
-            m_services.clock,
-            m_timers,
-            m_services.sound ? *m_services.sound : static_cast<SoundOutput&>(m_realSound),
-            m_pane,
-            m_cursor,
-            m_services.errors,
-            {},
-            {},
-            {},
-            {},
-            DialogueMode::CpuUser,
-            [] { return std::string(); }},
+      m_ctx(m_services.dir, m_services.random, m_services.clock, m_timers,
+            m_services.sound ? *m_services.sound : static_cast<SoundOutput&>(m_realSound), m_pane,
+            m_cursor, m_services.errors),
       m_output(m_ctx), m_repeats(m_services.errors)
 {
     setObjectName(QStringLiteral("Form1"));
