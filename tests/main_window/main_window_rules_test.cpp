@@ -1,7 +1,9 @@
 #include "common/Cp1251.h"
 #include "common/Error.h"
 #include "settings/SettingsList.h"
+#include "settings/Values.h"
 #include "support/Fakes.h"
+#include "support/InstalledConfig.h"
 #include "talvir/dialogue/KbLine.h"
 #include "talvir/main_window/MainWindowRules.h"
 #include "talvir/main_window/StartupSettings.h"
@@ -121,45 +123,28 @@ struct RecordingTarget : AppearanceTarget {
     }
 };
 
-Lines installedConfig()
+// The installed rows with every kind of value the start-up application meets.
+Lines variedConfig()
 {
-    return {"",
-            "",
-            "Visual effect=Yes",
-            "Sound effect=Yes",
-            "",
-            "",
-            "Colour main background=12632256",
-            "Colour background fields output Strings=12632256",
-            "Colour background fields input Strings=12632256",
-            "",
-            "",
-            "Colour fonts push buttons on panels \"To speak\"=0",
-            "Colour fonts push buttons on panels \"Cansel\"=0",
-            "Colour fonts push buttons on panels \"En/Rus\"=0",
-            "Colour Strings \"User\"=255",
-            "Colour Strings \"Cpu\"=$FF00",
-            "Colour Strings \"My String\"=0",
-            "",
-            "Font 1=Courier New",
-            "Style 1=[fsBold]",
-            "Size 1=12",
-            "",
-            "Font 2=",
-            "Style 2=[fsUnderLine]",
-            "Size 2=9",
-            "",
-            "Font 3=Arial",
-            "Style 3=[fsItalic]",
-            "Size 3=8",
-            "",
-            "Adres=D:\\Txt.Dat"};
+    namespace row = settings::row;
+    Lines rows = test::installedConfig();
+    rows[row::ColourUser - 1] = "Colour Strings \"User\"=255";
+    rows[row::ColourCpu - 1] = "Colour Strings \"Cpu\"=$FF00";
+    rows[row::Font1 - 1] = "Font 1=Courier New";
+    rows[row::Style1 - 1] = "Style 1=[fsBold]";
+    rows[row::Size1 - 1] = "Size 1=12";
+    rows[row::Font2 - 1] = "Font 2=";
+    rows[row::Style2 - 1] = "Style 2=[fsUnderLine]";
+    rows[row::Size2 - 1] = "Size 2=9";
+    rows[row::Font3 - 1] = "Font 3=Arial";
+    rows[row::Style3 - 1] = "Style 3=[fsItalic]";
+    return rows;
 }
 
 TEST(StartupSettings, AppliesEveryRowInOrder)
 {
     settings::SettingsList config;
-    config.setLines(installedConfig());
+    config.setLines(variedConfig());
     RecordingTarget target;
     applyStartupSettings(config, target);
     const std::vector<std::string> expected{
@@ -174,7 +159,7 @@ TEST(StartupSettings, AppliesEveryRowInOrder)
 TEST(StartupSettings, StopsAtTheFirstRowThatIsNoWholeNumber)
 {
     settings::SettingsList config;
-    Lines lines = installedConfig();
+    Lines lines = variedConfig();
     lines[20] = "Size 1=12pt";
     config.setLines(lines);
     RecordingTarget target;
@@ -191,7 +176,7 @@ TEST(StartupSettings, StopsAtTheFirstRowThatIsNoWholeNumber)
 TEST(StartupSettings, AShortFileStopsWithTheRowIndex)
 {
     settings::SettingsList config;
-    Lines lines = installedConfig();
+    Lines lines = variedConfig();
     lines.resize(20);
     config.setLines(lines);
     RecordingTarget target;

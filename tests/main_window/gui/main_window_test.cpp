@@ -2,6 +2,7 @@
 #include "settings/Values.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
+#include "support/WindowWorld.h"
 #include "talvir/main_window/gui/TForm1.h"
 
 #include <QApplication>
@@ -46,12 +47,7 @@ Lines customisedConfig()
     return config;
 }
 
-struct MainWindow : ::testing::Test {
-    test::TempWorkDir work;
-    test::ScriptedRandom random;
-    test::FixedClock clock;
-    test::RecordingReporter errors;
-    test::FakeSound sound;
+struct MainWindow : ::testing::Test, test::WindowWorld {
     std::unique_ptr<TForm1> form;
 
     void writeFiles(bool withWords = true)
@@ -61,10 +57,7 @@ struct MainWindow : ::testing::Test {
                                 {"ПРИВЕТ^", "_ХОРОШО^Я рад.;", "ПОКА^До свидания.;@"});
         work.writeBytes("Config.ini", joinLines(customisedConfig()));
     }
-    void create()
-    {
-        form = std::make_unique<TForm1>(Services{work.dir(), random, clock, errors, &sound});
-    }
+    void create() { form = std::make_unique<TForm1>(services()); }
 };
 
 TEST_F(MainWindow, CreationAppliesTheSettings)

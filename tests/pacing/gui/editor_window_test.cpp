@@ -1,5 +1,6 @@
 #include "common/TextFiles.h"
 #include "support/Fakes.h"
+#include "support/WindowWorld.h"
 #include "talvir/main_window/gui/TForm1.h"
 #include "talvir/pacing/gui/SpinEdit.h"
 #include "talvir/pacing/gui/TForm2.h"
@@ -19,12 +20,7 @@ namespace talvir {
 namespace {
 using test::u;
 
-struct EditorWindow : ::testing::Test {
-    test::TempWorkDir work;
-    test::ScriptedRandom random;
-    test::FixedClock clock;
-    test::RecordingReporter errors;
-    test::FakeSound sound;
+struct EditorWindow : ::testing::Test, test::WindowWorld {
     std::unique_ptr<TForm1> form;
     std::unique_ptr<TForm2> editor;
 
@@ -38,7 +34,7 @@ struct EditorWindow : ::testing::Test {
     void create()
     {
         editor.reset();
-        form = std::make_unique<TForm1>(Services{work.dir(), random, clock, errors, &sound});
+        form = std::make_unique<TForm1>(services());
         editor = std::make_unique<TForm2>(*form);
         form->attachForms(editor.get(), nullptr, nullptr);
     }

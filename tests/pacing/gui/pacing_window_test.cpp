@@ -2,6 +2,7 @@
 #include "settings/Values.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
+#include "support/WindowWorld.h"
 #include "talvir/main_window/gui/QtText.h"
 #include "talvir/main_window/gui/TForm1.h"
 
@@ -18,12 +19,7 @@ namespace {
 using test::u;
 
 // The main window on a small working directory, shown offscreen.
-struct PacingWindow : ::testing::Test {
-    test::TempWorkDir work;
-    test::ScriptedRandom random;
-    test::FixedClock clock;
-    test::RecordingReporter errors;
-    test::FakeSound sound;
+struct PacingWindow : ::testing::Test, test::WindowWorld {
     std::unique_ptr<TForm1> form;
 
     PacingWindow()
@@ -36,7 +32,7 @@ struct PacingWindow : ::testing::Test {
         for (const char* name : {"AI.Dat", "Begin.Dat", "CPUpvt.Dat", "BigString.Dat", "Pause.Dat",
                                  "Povtor.Dat", "W1.Dat", "W2.Dat", "X.Dat"})
             work.writeUtf8Lines(std::string("Base/") + name, {"строка"});
-        form = std::make_unique<TForm1>(Services{work.dir(), random, clock, errors, &sound});
+        form = std::make_unique<TForm1>(services());
         form->show();
         form->move(200, 150);
         QApplication::processEvents();
