@@ -1,5 +1,7 @@
 #include "setup/gui/TForm1.h"
 
+#include "talvir/main_window/gui/Platform.h"
+
 #include "common/Error.h"
 #include "setup/gui/DialogPort.h"
 #include "talvir/main_window/gui/QtText.h"
@@ -102,12 +104,7 @@ TForm1::TForm1(talvir::WorkDir dir, talvir::ErrorReporter& errors, DialogPort& d
     buildControls();
     buildMenu();
 
-    // Single fixed border, a minimise button and no maximise button.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(593, 154 + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    talvir::gui::fixMainWindow(*this, 593, 154);
 
     guarded([this] { FormCreate(); });
 }

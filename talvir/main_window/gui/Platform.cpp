@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QToolTip>
 #include <cstdlib>
 
@@ -36,6 +39,16 @@ bool displayAvailable()
 #else
     return false;
 #endif
+}
+
+void fixMainWindow(QMainWindow& window, int clientWidth, int clientHeight)
+{
+    window.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint);
+    window.setFixedSize(clientWidth, clientHeight + window.menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
 }
 
 void setUpApplication()

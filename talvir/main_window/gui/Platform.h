@@ -1,6 +1,12 @@
 #pragma once
 
+class QMainWindow;
+
 namespace talvir::gui {
+
+// A main window with a fixed single border and a minimise button (no maximise, no
+// resizing), a client area of the given size below its menu bar, centred on the desktop.
+void fixMainWindow(QMainWindow& window, int clientWidth, int clientHeight);
 
 // Application-wide set-up shared by both programs: classic Windows faces mapped to
 // installed free ones, the hint colours and timing.

@@ -5,6 +5,7 @@
 #include "common/TextFiles.h"
 #include "talvir/main_window/MainWindowRules.h"
 #include "talvir/main_window/gui/InputValidator.h"
+#include "talvir/main_window/gui/Platform.h"
 #include "talvir/main_window/gui/QtText.h"
 #include "talvir/pacing/ExternalFileSettings.h"
 #include "talvir/pacing/gui/SpinEdit.h"
@@ -81,12 +82,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     m_pane.attach(RE1);
 
     // Fixed single border with a minimize button: no maximize, no resizing.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    gui::fixMainWindow(*this, kClientWidth, kClientHeight);
 
     guarded([this] { FormCreate(); });
 }
