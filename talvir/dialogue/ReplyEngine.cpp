@@ -84,6 +84,15 @@ bool lookUp(Context& ctx, const std::string& userPhrase, Decision& d)
 
 ReplyEngine::ReplyEngine(Context& ctx, DialogueOutput& output) : m_ctx(ctx), m_output(output) {}
 
+ReplyEngine::Sent ReplyEngine::send(const std::string& inputText)
+{
+    // A line sent before the guard reached its reserved character is refused as the guard
+    // would refuse it; phrases from the external file are cleaned by the turn instead.
+    if (m_ctx.mode == DialogueMode::CpuUser && ReservedGuard::holdsReserved(inputText))
+        return Sent::Refused;
+    return speakClick(inputText) ? Sent::Turn : Sent::NoTurn;
+}
+
 bool ReplyEngine::speakClick(const std::string& inputText)
 {
     std::string phrase;

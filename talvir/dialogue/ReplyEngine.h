@@ -29,6 +29,11 @@ public:
     // (ReservedGuard::holdsReserved tells it).
     bool speakClick(const std::string& inputText);
 
+    // What the window does after a click of "Сказать": empty the input line after a turn;
+    // after a refusal also disable the pane, as the reserved-character guard does.
+    enum class Sent { Turn, NoTurn, Refused };
+    Sent send(const std::string& inputText);
+
 private:
     Context& m_ctx;
     DialogueOutput& m_output;

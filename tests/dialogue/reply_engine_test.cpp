@@ -347,5 +347,20 @@ TEST(SelfTalk, NothingLeftOfThePhraseTakesNoTurn)
     EXPECT_TRUE(f.pane.lines.empty());
 }
 
+TEST(Turn, ALineSentWithAReservedCharacterIsRefusedBeforeAnyTurn)
+{
+    TurnFixture f;
+    const std::string before = f.work.readBytes("Base/Words.Dat");
+    EXPECT_EQ(f.engine.send(w("при^вет")), ReplyEngine::Sent::Refused);
+    EXPECT_TRUE(f.pane.lines.empty());
+    EXPECT_TRUE(f.ctx.log.lines.empty());
+    EXPECT_EQ(f.work.readBytes("Base/Words.Dat"), before);
+    EXPECT_EQ(f.random.ranges.size(), 0u);
+
+    f.random.push({2, 1, 1});
+    EXPECT_EQ(f.engine.send(w("привет")), ReplyEngine::Sent::Turn);
+    EXPECT_EQ(f.engine.send(""), ReplyEngine::Sent::NoTurn);
+}
+
 } // namespace
 } // namespace talvir

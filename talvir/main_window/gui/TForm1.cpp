@@ -458,15 +458,17 @@ void TForm1::TalkClick()
 
 void TForm1::SpeakClick()
 {
-    const std::string text = gui::fromQtLossy(Input->text());
-    if (m_ctx.mode == DialogueMode::CpuUser && ReservedGuard::holdsReserved(text)) {
-        // Sent before the guard reached the reserved character: refused as the guard would.
+    switch (m_replyEngine.send(gui::fromQtLossy(Input->text()))) {
+    case ReplyEngine::Sent::Refused:
         RE1->setEnabled(false);
         Input->clear();
-        return;
-    }
-    if (m_replyEngine.speakClick(text))
+        break;
+    case ReplyEngine::Sent::Turn:
         Input->clear();
+        break;
+    case ReplyEngine::Sent::NoTurn:
+        break;
+    }
 }
 
 void TForm1::T5Timer()
