@@ -1,11 +1,10 @@
 #include "support/Fakes.h"
+#include "support/Processes.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
-#include <spawn.h>
-#include <sys/wait.h>
 
 namespace talvir {
 namespace {
@@ -24,19 +23,10 @@ TEST(TwoPrograms, LearningAtOnceLosesNoLine)
     const std::string dir = work.path().string();
     const std::string turns = std::to_string(kTurns);
     std::vector<pid_t> learners;
-    for (const char* label : {"a", "b"}) {
-        const char* args[] = {TOOL_talk_learner, dir.c_str(), label, turns.c_str(), nullptr};
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, TOOL_talk_learner, nullptr, nullptr,
-                              const_cast<char* const*>(args), environ),
-                  0);
-        learners.push_back(pid);
-    }
-    for (const pid_t pid : learners) {
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    for (const char* label : {"a", "b"})
+        learners.push_back(test::startProcess({TOOL_talk_learner, dir, label, turns}));
+    for (const pid_t pid : learners)
+        EXPECT_EQ(test::finishProcess(pid), 0);
 
     const auto pool = work.readUtf8Lines("Base/W2.Dat");
     const auto kb = work.readUtf8Lines("Base/Words.Dat");

@@ -1,31 +1,10 @@
 #include "support/Fakes.h"
+#include "support/Processes.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace talvir {
 namespace {
-
-pid_t start(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    return pid;
-}
-
-int finish(pid_t pid)
-{
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Two copies leaving together: every block of each is in the file, whole and in order.
 TEST(LogTwoProcesses, CopiesLeavingTogetherBothKeepEveryBlock)
@@ -34,10 +13,10 @@ TEST(LogTwoProcesses, CopiesLeavingTogetherBothKeepEveryBlock)
     work.writeBytes("Base/Log.dat", "start\r\n");
     constexpr int kRepeats = 60;
     const std::string dir = work.path().string();
-    const pid_t a = start({TOOL_log_appender, dir, "A", std::to_string(kRepeats)});
-    const pid_t b = start({TOOL_log_appender, dir, "B", std::to_string(kRepeats)});
-    ASSERT_EQ(finish(a), 0);
-    ASSERT_EQ(finish(b), 0);
+    const pid_t a = test::startProcess({TOOL_log_appender, dir, "A", std::to_string(kRepeats)});
+    const pid_t b = test::startProcess({TOOL_log_appender, dir, "B", std::to_string(kRepeats)});
+    ASSERT_EQ(test::finishProcess(a), 0);
+    ASSERT_EQ(test::finishProcess(b), 0);
 
     const auto lines = work.readUtf8Lines("Base/Log.dat");
     ASSERT_EQ(lines.size(), 1u + 2u * kRepeats * 5u);

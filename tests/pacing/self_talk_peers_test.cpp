@@ -1,15 +1,12 @@
 #include "common/LineFile.h"
 #include "common/TextFiles.h"
 #include "support/Fakes.h"
+#include "support/Processes.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace talvir {
 namespace {
@@ -29,24 +26,6 @@ std::vector<Turn> readTranscript(const fs::path& file)
         turns.push_back({line.substr(0, tab), line.substr(tab + 1)});
     }
     return turns;
-}
-
-pid_t start(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    EXPECT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    return pid;
-}
-
-int finish(pid_t pid)
-{
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A knowledge base whose every reply starts with the tag: it answers the other side's
@@ -75,12 +54,14 @@ TEST(SelfTalkPeers, TwoProcessesConverseThroughOneFileWithoutLosingALine)
     writeKnowledgeBase(second, "B", "A");
     constexpr int kTurns = 200;
 
-    const pid_t a = start({TOOL_selftalk_peer, first.path().string(), external.string(),
-                           std::to_string(kTurns), (first.path() / "turns").string(), "A"});
-    const pid_t b = start({TOOL_selftalk_peer, second.path().string(), external.string(),
-                           std::to_string(kTurns), (second.path() / "turns").string(), "B"});
-    ASSERT_EQ(finish(a), 0);
-    ASSERT_EQ(finish(b), 0);
+    const pid_t a =
+        test::startProcess({TOOL_selftalk_peer, first.path().string(), external.string(),
+                            std::to_string(kTurns), (first.path() / "turns").string(), "A"});
+    const pid_t b =
+        test::startProcess({TOOL_selftalk_peer, second.path().string(), external.string(),
+                            std::to_string(kTurns), (second.path() / "turns").string(), "B"});
+    ASSERT_EQ(test::finishProcess(a), 0);
+    ASSERT_EQ(test::finishProcess(b), 0);
 
     const auto turnsA = readTranscript(first.path() / "turns");
     const auto turnsB = readTranscript(second.path() / "turns");
