@@ -1,7 +1,7 @@
 #include "common/Error.h"
 #include "support/Fakes.h"
+#include "talvir/core/DialogueOutput.h"
 #include "talvir/dialogue/ReplyEngine.h"
-#include "talvir/main_window/DialogueOutput.h"
 
 #include <filesystem>
 #include <functional>

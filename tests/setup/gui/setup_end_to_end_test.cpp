@@ -2,7 +2,7 @@
 #include "setup/gui/TForm1.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
-#include "talvir/main_window/gui/TForm1.h"
+#include "talvir/gui/TForm1.h"
 
 #include <QCheckBox>
 #include <QComboBox>
