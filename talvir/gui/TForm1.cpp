@@ -62,6 +62,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     buildControls();
     buildMenu();
     buildTimers();
+    buildAids();
     m_pane.attach(RE1);
 
     // Fixed single border with a minimize button: no maximize, no resizing.
@@ -113,7 +114,6 @@ void TForm1::buildControls()
     Input->setValidator(new gui::Cp1251Validator(Input));
     setTextColour(Input, QPalette::Base, QColor(192, 192, 192));
     setTextColour(Input, QPalette::Text, Qt::black);
-    Input->installEventFilter(this);
     connect(Input, &QLineEdit::textChanged, this, [this] { guarded([this] { InputChange(); }); });
 
     auto makeButton = [this](const char* name, const QString& caption, int x, int w,
@@ -302,7 +302,8 @@ void TForm1::armStartupOneShots()
     m_startupArmed = true;
     // The knowledge-base load before the first turn, then the intro, whose end gives the
     // greeting its chance (so a start-up sees one greeting draw, after the shake).
-    for (Timer t : {Timer::T3, Timer::T7, Timer::T10, Timer::T8, Timer::T11})
+    // The first lookup ticks before the load, so panel 0 ends with the load's message.
+    for (Timer t : {Timer::T11, Timer::T3, Timer::T7, Timer::T10, Timer::T8})
         m_timers.arm(t);
 }
 
@@ -320,6 +321,7 @@ QString TForm1::statusPanel(int index) const
 void TForm1::setStatusPanel(int index, const QString& text)
 {
     SB1Panels[index]->setText(text);
+    emit statusPanelChanged();
 }
 
 void TForm1::FormCreate()
@@ -328,27 +330,20 @@ void TForm1::FormCreate()
     readLines(m_ctx.dir, "Base\\Words.dat");
     m_ctx.configFile.load(m_ctx.dir);
     applyStartupSettings(m_ctx.configFile, *this);
+    m_appMessageInstalled = true;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Input) {
-        if (event->type() == QEvent::ShortcutOverride) {
-            // The window's own shortcuts (undo of the dialogue) win over the line's.
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Undo)) {
-                event->ignore();
-                return true;
-            }
-        } else if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const auto mods = key->modifiers() & ~Qt::KeypadModifier;
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                mods == Qt::NoModifier) {
-                if (Talk->isEnabled())
-                    Talk->click();
-                return true;
-            }
+    // Installed for the whole application: it sees every event before its receiver.
+    if (aidsEvent(watched, event))
+        return true;
+    if (watched == Input && event->type() == QEvent::ShortcutOverride) {
+        // The window's own shortcuts (undo of the dialogue) win over the line's.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo)) {
+            event->ignore();
+            return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);

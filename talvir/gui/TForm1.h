@@ -10,6 +10,7 @@
 #include "talvir/dialogue/ReplyEngine.h"
 #include "talvir/dialogue/ReservedGuard.h"
 #include "talvir/gui/QtPorts.h"
+#include "talvir/input_aids/WordCompletion.h"
 #include "talvir/pacing/DialogueLog.h"
 #include "talvir/pacing/Farewell.h"
 #include "talvir/pacing/IntroShake.h"
@@ -87,10 +88,20 @@ public:
     void Cpu31Click();
     void CpuUser1Click();
     void T6Timer();
+    // The input aids: layout conversion, word completion, the keyboard (TForm1Aids.cpp).
+    void EnRusClick();
+    void N24Click();
+    void T11Timer();
+    void N23Click();
+    void N22Click();
+    // The key hook: every key-down of any of the program's windows, before the focused
+    // control gets it.
+    void AppMessage(int key);
 
     Context& context() { return m_ctx; }
     DialogueOutput& output() { return m_output; }
     gui::QtTimers& timers() { return m_timers; }
+    WordCompletion& completion() { return m_completion; }
     QString statusPanel(int index) const;
     void setStatusPanel(int index, const QString& text);
 
@@ -103,6 +114,7 @@ public:
     QToolButton* EnRus = nullptr;
     QToolButton* Speak = nullptr;
     QPushButton* Talk = nullptr;
+    QAction* EnRusKey = nullptr; // Ctrl+S, as the hint of EnRus promises
     QLabel* SB1Panels[3] = {};
 
     QMenu* N1 = nullptr; // &Система
@@ -151,10 +163,15 @@ public:
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
 
+signals:
+    void statusPanelChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildAids();
+    bool aidsEvent(QObject* watched, QEvent* event);
     void buildControls();
     void buildMenu();
     void buildTimers();
@@ -184,6 +201,8 @@ private:
     Farewell m_farewell{m_timers}; // the farewell count, kept for the window's whole life
     KnowledgeStatistics m_statistics{m_ctx};
     SelfTalk m_selfTalk{m_ctx};
+    WordCompletion m_completion{m_ctx};
+    bool m_appMessageInstalled = false; // the last step of FormCreate
 };
 
 } // namespace talvir

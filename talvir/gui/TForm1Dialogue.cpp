@@ -93,6 +93,7 @@ void TForm1::N3Click()
 void TForm1::InputChange()
 {
     m_output.playCue(Player::MP, "Sound\\KeyBoard.wav");
+    m_completion.inputChanged();
 }
 
 } // namespace talvir

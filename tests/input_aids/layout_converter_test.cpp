@@ -24,23 +24,23 @@ TEST_P(LayoutConverter, OnePress)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LayoutConverter,
-    ::testing::Values(
-        Conversion{"Word", "ghbdtn", "привет"}, Conversion{"CapitalFirst", "Ghbdtn", "Привет"},
-        Conversion{"CommaAndSpacesStay", "ghbdtn, rfr ltkf", "привет, как дела"},
-        Conversion{"CommaAndFullStopStay", ",.", ",."},
-        Conversion{"AnglesGiveLowerCaseLetters", "<>", "бю"},
-        Conversion{"HashGivesNumeroSign", "1998#", "1998№"},
-        Conversion{"UnshiftedRow", "`qwertyuiop[]asdfghjkl;zxcvbnm",
-                   "ёйцукенгшщзхъфывапролджячсмить"},
-        Conversion{"ShiftedRow", "~QWERTYUIOP{}ASDFGHJKL:ZXCVBNM",
-                   "ЁЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЯЧСМИТЬ"},
-        // Each character is looked up once: "|" gives "/", not the "." of "/".
-        Conversion{"SingleEntries", "\"<>/@#$^&\\|", "Эбю.\"№;:?\\/"},
-        Conversion{"CyrillicStays", "Привет, как дела?", "Привет, как дела?"},
-        Conversion{"CyrillicWithSourcesInside", "да[;$ ok", "дахж; щл"},
-        Conversion{"MixedTextKeepsOrderAndLength", "Vfif 2 ujlf (5%) - 'yt' = +!",
-                   "Маша 2 года (5%) - 'не' = +!"},
-        Conversion{"EmptyLine", "", ""}),
+    ::testing::Values(Conversion{"Word", "ghbdtn", "привет"},
+                      Conversion{"CapitalFirst", "Ghbdtn", "Привет"},
+                      Conversion{"CommaAndSpacesStay", "ghbdtn, rfr ltkf", "привет, как дела"},
+                      Conversion{"CommaAndFullStopStay", ",.", ",."},
+                      Conversion{"AnglesGiveLowerCaseLetters", "<>", "бю"},
+                      Conversion{"HashGivesNumeroSign", "1998#", "1998№"},
+                      Conversion{"UnshiftedRow", "`qwertyuiop[]asdfghjkl;zxcvbnm",
+                                 "ёйцукенгшщзхъфывапролджячсмить"},
+                      Conversion{"ShiftedRow", "~QWERTYUIOP{}ASDFGHJKL:ZXCVBNM",
+                                 "ЁЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЯЧСМИТЬ"},
+                      // Each character is looked up once: "|" gives "/", not the "." of "/".
+                      Conversion{"SingleEntries", "\"<>/@#$^&\\|", "Эбю.\"№;:?\\/"},
+                      Conversion{"CyrillicStays", "Привет, как дела?", "Привет, как дела?"},
+                      Conversion{"CyrillicWithSourcesInside", "да[;$ ok", "дахж; щл"},
+                      Conversion{"MixedTextKeepsOrderAndLength", "Vfif 2 ujlf (5%) - 'yt' = +!",
+                                 "Маша 2 года (5%) - 'не' = +!"},
+                      Conversion{"EmptyLine", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayoutConverterTable, EveryOtherPrintableCharacterStays)

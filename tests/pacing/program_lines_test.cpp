@@ -280,6 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.work.writeBytes("Sound/CpuSound.wav", "not a wave");
                        f.timers.arm(Timer::T13);
                        f.ctx.state.delayTicks = 1099;
+                       f.ctx.state.answerTail = "Tail";
                        f.random.push(0);
                    },
                    &ProgramLines::T13Timer, "Cannot play file Sound\\CpuSound.wav",
