@@ -58,6 +58,8 @@ QToolButton* makeKey(QWidget* parent, const QString& name, const QString& captio
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setGeometry(left, top, width, height);
+    // Black captions, and a disabled key's caption in grey that still shows on silver.
+    gui::setTextColour(b, QPalette::ButtonText, Qt::black);
     return b;
 }
 
@@ -151,7 +153,6 @@ void TForm4::buildKeys()
         const char lower = letters[i];
         auto* b = makeKey(GroupBox2, QStringLiteral("SB%1").arg(kFirstLetterKey + n),
                           toQt(std::string(1, cp1251::toUpper(lower))), left, top, 17, 17);
-        gui::setTextColour(b, QPalette::ButtonText, Qt::black);
         connect(b, &QToolButton::clicked, this,
                 [this, lower] { guarded([this, lower] { letterKeyClick(lower); }); });
     }
