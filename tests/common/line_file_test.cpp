@@ -2,6 +2,7 @@
 #include "common/FileLock.h"
 #include "common/LineFile.h"
 #include "common/TextFiles.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 
 #include <csignal>
@@ -38,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"nulEndsText", std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
         ParseCase{"nulAtStart", std::string("\0a", 2), {}},
         ParseCase{"highBytesKept", "\xcf\xf0\xe8\xe2\xe5\xf2\r\n", {"\xcf\xf0\xe8\xe2\xe5\xf2"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(JoinLines, PutsCrLfAfterEveryLineAndReadsBackTheSame)
 {

@@ -1,4 +1,5 @@
 #include "common/Error.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/core/DialogueOutput.h"
 
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Values, CueSwitch,
                                            SwitchCase{"yes", true, false},
                                            SwitchCase{"No", false, true},
                                            SwitchCase{"Да", false, false},
-                                           SwitchCase{"", false, false}));
+                                           SwitchCase{"", false, false}),
+                         test::CaseName());
 
 TEST(Cues, MissingFileIsSilentAndTheLineStillAppears)
 {
@@ -153,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RepeatSuffix,
                                            SuffixCase{"Привет.", "Привет. ", "Привет. "},
                                            SuffixCase{"", "Привет.", "Привет."},
                                            // An empty previous line equals only an empty candidate.
-                                           SuffixCase{"", "", "     Опять."}));
+                                           SuffixCase{"", "", "     Опять."}),
+                         test::CaseName());
 
 TEST(RepeatSuffixFailures, MissingOrEmptySuffixFile)
 {

@@ -4,6 +4,7 @@
 // fitting line through the engine's own lookup.
 #include "common/Cp1251.h"
 #include "delivered/DeliveredFiles.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/dialogue/KbLine.h"
 #include "talvir/dialogue/KbLookup.h"
@@ -239,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Talk{"спасибо!", "СПАСИБО"}, Talk{"я не согласен", "НЕ СОГЛАСЕН"},
                       Talk{"меня зовут Саша", "МЕНЯ ЗОВУТ"}, Talk{"мой друг уехал", "МОЙ ДРУГ"},
                       Talk{"вдруг пойдёт снег", "СНЕГ"}, Talk{"у меня кошка", "КОШКА"},
-                      Talk{"Ну, как твои дела?", "КАК ТВОИ ДЕЛА"}));
+                      Talk{"Ну, как твои дела?", "КАК ТВОИ ДЕЛА"}),
+    test::CaseName());
 
 // Words that merely contain a farewell must not close the program.
 TEST(KnowledgeBase, FarewellOnlyForFarewells)

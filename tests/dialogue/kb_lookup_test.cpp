@@ -1,4 +1,5 @@
 #include "common/Cp1251.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/dialogue/KbLookup.h"
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                  4,
                  4},
         PassCase{"BranchLinesOnlyAnswerInTheirBlock", {"_ПРИВЕТ^x;"}, "Привет.", -1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(BranchScan, TriesOnlyTheCurrentDepthInsideTheBlock)
 {
@@ -123,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"ДА^;", 1, 1, "", ""},
                       // Only entries ended by ";" are drawn.
                       ChoiceCase{"ДА^Первый;второй", 1, 1, "Первый", ""},
-                      ChoiceCase{"ДА^Ответ с ^ внутри;", 1, 1, "Ответ с ^ внутри", ""}));
+                      ChoiceCase{"ДА^Ответ с ^ внутри;", 1, 1, "Ответ с ^ внутри", ""}),
+    test::CaseName());
 
 } // namespace
 } // namespace talvir

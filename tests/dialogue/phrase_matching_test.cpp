@@ -1,3 +1,4 @@
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/dialogue/ForwardMatch.h"
 #include "talvir/dialogue/PhraseText.h"
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"ТРУС", "ТРУС ", 1, 0},
                       // The scan starts at from and ignores what lies before it.
                       MatchCase{"КАК КАК", "КАК", 2, 7}, MatchCase{"КАК", "КАК", 4, 0},
-                      MatchCase{"", "А", 1, 0}, MatchCase{"АБВ", "", 1, 0}));
+                      MatchCase{"", "А", 1, 0}, MatchCase{"АБВ", "", 1, 0}),
+    test::CaseName());
 
 struct NormaliseCase {
     const char* typed;
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NormaliseCase{"Что?", "Что?"}, NormaliseCase{"ну!", "Ну!"},
                       NormaliseCase{"ёж", "Ёж."}, NormaliseCase{"hello", "hello."},
                       NormaliseCase{"я", "Я."}, NormaliseCase{"5 рублей...", "5 рублей..."},
-                      NormaliseCase{"ага,,", "Ага,."}, NormaliseCase{" привет", " привет."}));
+                      NormaliseCase{"ага,,", "Ага,."}, NormaliseCase{" привет", " привет."}),
+    test::CaseName());
 
 TEST(KeyForm, DropsPunctuationEverywhereAndUpperCases)
 {

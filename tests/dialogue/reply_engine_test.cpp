@@ -1,4 +1,5 @@
 #include "common/Error.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/core/DialogueOutput.h"
 #include "talvir/dialogue/ReplyEngine.h"
@@ -189,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongPhrase,
                          ::testing::Values(LongCase{109, 1, false}, LongCase{110, 1, true},
                                            LongCase{110, 3, true}, LongCase{110, 4, true},
                                            LongCase{110, 5, true}, LongCase{110, 2, false},
-                                           LongCase{110, 6, false}, LongCase{200, 5, true}));
+                                           LongCase{110, 6, false}, LongCase{200, 5, true}),
+                         test::CaseName());
 
 TEST(Turn, UnknownPhraseLearnsAndAnswersLater)
 {
@@ -306,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "ну и ну",
                     {2, 1, 0},
                     "Cannot open file Base\\CPUpvt.dat"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(TurnFailureWrites, LearningBeforeTheFailureStaysWritten)
 {

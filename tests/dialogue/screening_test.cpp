@@ -1,5 +1,6 @@
 #include "common/Cp1251.h"
 #include "common/Error.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/dialogue/PhraseText.h"
 #include "talvir/dialogue/ReservedGuard.h"
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"мудаёб", true, false}, ScreenCase{"Меня зовут Саша", false, true},
                       ScreenCase{"папаха", false, true}, ScreenCase{"Мне 20 лет", false, true},
                       ScreenCase{"летний день", false, false}, // "ЛЕТ " and " ЛЕТ" both miss
-                      ScreenCase{"Как дела", false, false}));
+                      ScreenCase{"Как дела", false, false}),
+    test::CaseName());
 
 TEST(Censoring, DrawsFromXAndCollectsThePhrase)
 {

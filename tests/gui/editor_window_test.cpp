@@ -1,4 +1,5 @@
 #include "common/TextFiles.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/SpinEdit.h"
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorLeave,
                                            LeaveCase{"ok37", "37", true, "36000", 36000},
                                            LeaveCase{"okNotANumber", "пять", true, "1000", 1000},
                                            LeaveCase{"cancel5", "5", false, "5", 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST_F(EditorWindow, ClosingByTheWindowManagerIsCancel)
 {

@@ -1,6 +1,7 @@
 #include "common/Error.h"
 #include "common/TextFiles.h"
 #include "settings/Values.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/pacing/ExternalFileSettings.h"
 #include "talvir/pacing/SpinRules.h"
@@ -29,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Editor, SpinFieldValue,
                                            SpinCase{"0", 1}, SpinCase{"-7", 1}, SpinCase{"+8", 8},
                                            SpinCase{"  12", 12}, SpinCase{"", 1}, SpinCase{"-", 1},
                                            SpinCase{"abc", 1}, SpinCase{"12a", 1},
-                                           SpinCase{"1.5", 1}, SpinCase{"5 ", 1}));
+                                           SpinCase{"1.5", 1}, SpinCase{"5 ", 1}),
+                         test::CaseName());
 
 struct ConfirmCase {
     const char* spinText;
@@ -73,7 +75,8 @@ TEST_P(ConfirmedPeriod, StoresThePathAndTurnsSecondsIntoMillisecondsWithinTheRan
 INSTANTIATE_TEST_SUITE_P(Editor, ConfirmedPeriod,
                          ::testing::Values(ConfirmCase{"5", 5000}, ConfirmCase{"1", 1000},
                                            ConfirmCase{"36", 36000}, ConfirmCase{"37", 36000},
-                                           ConfirmCase{"36000", 36000}, ConfirmCase{"пять", 1000}));
+                                           ConfirmCase{"36000", 36000}, ConfirmCase{"пять", 1000}),
+                         test::CaseName());
 
 TEST(Editor, OpeningShowsRow31AndPeriodOneWhateverWasInForce)
 {

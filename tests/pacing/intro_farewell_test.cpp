@@ -1,5 +1,6 @@
 #include "common/Error.h"
 #include "pacing/PacingSupport.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/pacing/Farewell.h"
 #include "talvir/pacing/IntroShake.h"
@@ -31,7 +32,8 @@ TEST_P(VisualSwitch, NoInAnyLetterCaseSkipsTheIntroAndKeepsAsking)
     EXPECT_TRUE(random.ranges.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VisualSwitch, ::testing::Values("NO", "no", "nO"));
+INSTANTIATE_TEST_SUITE_P(Cases, VisualSwitch, ::testing::Values("NO", "no", "nO"),
+                         test::CaseName());
 
 class VisualSwitchOther : public IntroTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -61,7 +63,8 @@ TEST_P(VisualSwitchOther, AnyOtherValueShakesWithAClickThenArmsTheGreeting)
     EXPECT_FALSE(cursor.busy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VisualSwitchOther, ::testing::Values("YES", "", "НЕТ", "NO "));
+INSTANTIATE_TEST_SUITE_P(Cases, VisualSwitchOther, ::testing::Values("YES", "", "НЕТ", "NO "),
+                         test::CaseName());
 
 TEST_F(IntroTest, UnplayableClickStopsTheIntroOnceInsteadOfAtEveryTick)
 {
@@ -125,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FarewellShrink,
                          ::testing::Values(ShrinkCase{{200, 150, 595, 407}, {197, 148, 585, 399}},
                                            ShrinkCase{{5, 1, 120, 30}, {2, -1, 112, 27}},
                                            ShrinkCase{{5, 1, 112, 27}, {2, -1, 112, 27}},
-                                           ShrinkCase{{5, 1, 100, 20}, {2, -1, 100, 20}}));
+                                           ShrinkCase{{5, 1, 100, 20}, {2, -1, 100, 20}}),
+                         test::CaseName());
 
 } // namespace
 } // namespace talvir

@@ -1,5 +1,6 @@
 #include "common/Error.h"
 #include "pacing/PacingSupport.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/pacing/ProgramLines.h"
 
@@ -42,7 +43,8 @@ TEST_P(IdlePromptWindow, PromptComesWhenTheSilenceReachesTheThresholdDrawnAtThat
     EXPECT_EQ(random.reseeds, threshold);
 }
 
-INSTANTIATE_TEST_SUITE_P(Thresholds, IdlePromptWindow, ::testing::Values(90, 104, 120));
+INSTANTIATE_TEST_SUITE_P(Thresholds, IdlePromptWindow, ::testing::Values(90, 104, 120),
+                         test::CaseName());
 
 TEST_F(ProgramLinesTest, IdlePromptRepeatingTheLastReplyGetsTheSuffixButPromptsDoNotChangeIt)
 {
@@ -103,7 +105,7 @@ TEST_P(GreetingDraw, OnlyTheDrawOfOneGreets)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Draws, GreetingDraw, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Draws, GreetingDraw, ::testing::Values(1, 2, 3), test::CaseName());
 
 TEST_F(ProgramLinesTest, RemarkComesAtTheSecondTickAndNeverFromTheFirstLine)
 {
@@ -271,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_FALSE(f.timers.armed(Timer::T13));
                        EXPECT_EQ(f.ctx.state.delayTicks, 0);
                    }}),
-    [](const ::testing::TestParamInfo<BrokenLine>& i) { return std::string(i.param.name); });
+    test::CaseName());
 
 } // namespace
 } // namespace talvir

@@ -1,6 +1,7 @@
 #include "common/Error.h"
 #include "settings/SettingsList.h"
 #include "settings/Values.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, ToIntAccepts,
                                            IntCase{"0x10", 16}, IntCase{"0XC0C0C0", 12632256},
                                            IntCase{"-$10", -16}, IntCase{"2147483647", 2147483647},
                                            IntCase{"-2147483648", -2147483647 - 1},
-                                           IntCase{"$FFFFFFFF", -1}));
+                                           IntCase{"$FFFFFFFF", -1}),
+                         test::CaseName());
 
 class ToIntRefuses : public ::testing::TestWithParam<const char*> {};
 TEST_P(ToIntRefuses, WithTheValueInTheMessage)
@@ -40,7 +42,8 @@ TEST_P(ToIntRefuses, WithTheValueInTheMessage)
 }
 INSTANTIATE_TEST_SUITE_P(Settings, ToIntRefuses,
                          ::testing::Values("", " ", "8pt", "8 ", "abc", "$", "0x", "+", "1.5",
-                                           "2147483648", "$1FFFFFFFF", "--1", "\xcf\xff\xf2\xfc"));
+                                           "2147483648", "$1FFFFFFFF", "--1", "\xcf\xff\xf2\xfc"),
+                         test::CaseName());
 
 TEST(StyleRecognition, FourTextsInAnyCaseOthersKeepTheStyle)
 {

@@ -1,4 +1,5 @@
 #include "setup/SettingRules.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{ColourButton::SB5, "user", nullptr},
         ColourCase{ColourButton::SB5, "User ", nullptr},
         ColourCase{ColourButton::SB5, "MyString", nullptr},
-        ColourCase{ColourButton::SB5, "", nullptr}));
+        ColourCase{ColourButton::SB5, "", nullptr}),
+    talvir::test::CaseName());
 
 TEST(ColourValue, IsTheDecimalOfBlueGreenRed)
 {
@@ -78,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Setup, StyleTexts,
                                            StyleCase{false, true, true, false, nullptr},
                                            StyleCase{true, true, true, false, nullptr},
                                            StyleCase{false, false, false, true, nullptr},
-                                           StyleCase{true, false, false, true, nullptr}));
+                                           StyleCase{true, false, false, true, nullptr}),
+                         talvir::test::CaseName());
 
 TEST(FontSetting, EmptyFaceSetsNoKeySoNoRowIsRemoved)
 {

@@ -2,6 +2,7 @@
 #include "common/Error.h"
 #include "settings/SettingsList.h"
 #include "settings/Values.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
 #include "talvir/appearance/StartupSettings.h"
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KbLineCase{"^Здравствуй!;", 0, "", false, false},
                       KbLineCase{"", 0, "", false, false}, KbLineCase{"___", 3, "", false, false},
                       KbLineCase{"КЛЮЧ БЕЗ ОТВЕТА", 0, "", false, false},
-                      KbLineCase{"КЛЮЧ^ответ без точки с запятой", 0, "КЛЮЧ", false, false}));
+                      KbLineCase{"КЛЮЧ^ответ без точки с запятой", 0, "КЛЮЧ", false, false}),
+    test::CaseName());
 
 struct UiCase {
     bool text;
@@ -97,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UiCase{false, 1, false, "Загрузка окончена", {false, true, false, false}},
                       UiCase{false, 3, true, "[NONE]", {false, true, true, false}},
                       UiCase{true, 3, true, "привет", {true, true, false, true}},
-                      UiCase{true, 0, false, "Загрузка окончена ", {true, false, false, true}}));
+                      UiCase{true, 0, false, "Загрузка окончена ", {true, false, false, true}}),
+    test::CaseName());
 
 // Records what the start-up application set, in order.
 struct RecordingTarget : AppearanceTarget {

@@ -1,5 +1,6 @@
 #include "setup/gui/ScriptedDialogs.h"
 #include "setup/gui/TForm1.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
 
@@ -102,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"yes", "YES", true, true, nullptr, nullptr},
                       StartCase{"Yes", "No", true, false, "Visual effect=Yes", "Sound effect=No"},
                       StartCase{"no", "Yes", false, true, "Visual effect=No", "Sound effect=Yes"},
-                      StartCase{"", " Yes", false, false, "Visual effect=No", "Sound effect=No"}));
+                      StartCase{"", " Yes", false, false, "Visual effect=No", "Sound effect=No"}),
+    talvir::test::CaseName());
 
 TEST_F(ConfigWindow, ShortFileStopsTheStartUpAtTheMissingRow)
 {
@@ -176,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"SB4", "ComboBox1", "Cansel", 12}, ColourCase{"SB4", "ComboBox1", "En/Rus", 13},
         ColourCase{"SB5", "ComboBox2", "User", 14}, ColourCase{"SB5", "ComboBox2", "Cpu", 15},
         ColourCase{"SB5", "ComboBox2", "My String", 16}, ColourCase{"SB5", "ComboBox2", "user", -1},
-        ColourCase{"SB5", "ComboBox2", "Cpu ", -1}, ColourCase{"SB4", "ComboBox1", "en/rus", -1}));
+        ColourCase{"SB5", "ComboBox2", "Cpu ", -1}, ColourCase{"SB4", "ComboBox1", "en/rus", -1}),
+    talvir::test::CaseName());
 
 TEST_F(ConfigWindow, ColourDialogStartsBlackAndKeepsTheLastConfirmedColour)
 {
@@ -201,7 +204,8 @@ TEST_P(CancelledDialog, LeavesTheFileUntouched)
     EXPECT_TRUE(errors.messages.empty());
 }
 INSTANTIATE_TEST_SUITE_P(Setup, CancelledDialog,
-                         ::testing::Values("SB1", "SB2", "SB3", "SB4", "SB5", "SB6"));
+                         ::testing::Values("SB1", "SB2", "SB3", "SB4", "SB5", "SB6"),
+                         talvir::test::CaseName());
 
 struct FontCase {
     const char* target;
@@ -247,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FontCase{"User", "Style", false, false, true, 19, "[fsUnderLine]"},
                       FontCase{"Cpu", "Style", true, false, true, -1, nullptr},
                       FontCase{"user", "Font", false, false, false, -1, nullptr},
-                      FontCase{"User", "size", false, false, false, -1, nullptr}));
+                      FontCase{"User", "size", false, false, false, -1, nullptr}),
+    talvir::test::CaseName());
 
 TEST_F(ConfigWindow, FontDialogStartsAtTheDesignFontAndKeepsTheLastConfirmedFont)
 {
