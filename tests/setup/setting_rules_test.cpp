@@ -12,8 +12,8 @@ struct ColourCase {
     const char* key; // nullptr: no key
 };
 
-class ColourKeys : public ::testing::TestWithParam<ColourCase> {};
-TEST_P(ColourKeys, FollowTheButtonAndItsListTextExactly)
+class SettingRulesColourKeys : public ::testing::TestWithParam<ColourCase> {};
+TEST_P(SettingRulesColourKeys, FollowTheButtonAndItsListTextExactly)
 {
     const auto& c = GetParam();
     const auto key = colourKey(c.button, c.listText);
@@ -23,7 +23,7 @@ TEST_P(ColourKeys, FollowTheButtonAndItsListTextExactly)
         EXPECT_EQ(key, std::nullopt);
 }
 INSTANTIATE_TEST_SUITE_P(
-    Setup, ColourKeys,
+    Setup, SettingRulesColourKeys,
     ::testing::Values(
         // The background buttons have no list: whatever text is around, the key is fixed.
         ColourCase{ColourButton::SB1, "", "Colour main background"},
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{ColourButton::SB5, "", nullptr}),
     talvir::test::CaseName());
 
-TEST(ColourValue, IsTheDecimalOfBlueGreenRed)
+TEST(SettingRulesColourValue, IsTheDecimalOfBlueGreenRed)
 {
     EXPECT_EQ(colourValue(192, 192, 192), "12632256");
     EXPECT_EQ(colourValue(0, 0, 0), "0");
@@ -59,8 +59,8 @@ struct StyleCase {
     const char* text; // nullptr: no style text
 };
 
-class StyleTexts : public ::testing::TestWithParam<StyleCase> {};
-TEST_P(StyleTexts, OnlyTheFiveSetsHaveAText)
+class SettingRulesStyleTexts : public ::testing::TestWithParam<StyleCase> {};
+TEST_P(SettingRulesStyleTexts, OnlyTheFiveSetsHaveAText)
 {
     const auto& c = GetParam();
     ChosenFont font{"Arial", 8, c.bold, c.italic, c.underline, c.strikeOut};
@@ -70,7 +70,7 @@ TEST_P(StyleTexts, OnlyTheFiveSetsHaveAText)
     else
         EXPECT_EQ(text, std::nullopt);
 }
-INSTANTIATE_TEST_SUITE_P(Setup, StyleTexts,
+INSTANTIATE_TEST_SUITE_P(Setup, SettingRulesStyleTexts,
                          ::testing::Values(StyleCase{false, false, false, false, "[]"},
                                            StyleCase{true, false, false, false, "[fsBold]"},
                                            StyleCase{false, true, false, false, "[fsItalic]"},
@@ -83,13 +83,13 @@ INSTANTIATE_TEST_SUITE_P(Setup, StyleTexts,
                                            StyleCase{true, false, false, true, nullptr}),
                          talvir::test::CaseName());
 
-TEST(FontSetting, EmptyFaceSetsNoKeySoNoRowIsRemoved)
+TEST(SettingRulesFontSetting, EmptyFaceSetsNoKeySoNoRowIsRemoved)
 {
     EXPECT_EQ(fontSetting("User", "Font", ChosenFont{"", 8}), std::nullopt);
     EXPECT_EQ(fontSetting("User", "Size", ChosenFont{"", 8}), (KeyValue{"Size 1", "8"}));
 }
 
-TEST(Switches, CheckedExactlyForYesInAnyCase)
+TEST(SettingRulesSwitches, CheckedExactlyForYesInAnyCase)
 {
     EXPECT_TRUE(switchChecked("Yes"));
     EXPECT_TRUE(switchChecked("yES"));
