@@ -97,6 +97,8 @@ public:
     // The key hook: every key-down of any of the program's windows, before the focused
     // control gets it.
     void AppMessage(int key);
+    // Shows which rule gave the latest program line (TForm1Dialogue.cpp).
+    void Why1Click();
 
     Context& context() { return m_ctx; }
     DialogueOutput& output() { return m_output; }
@@ -148,7 +150,8 @@ public:
     QAction* CpuUser1 = nullptr;
     QAction* Cpu31 = nullptr;
     QAction* N38 = nullptr;
-    QMenu* N11 = nullptr; // С&правка
+    QAction* Why1 = nullptr; // "Почему такой ответ?"
+    QMenu* N11 = nullptr;    // С&правка
     QAction* N12 = nullptr;
 
     // What the colour and font dialogs hold.

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -94,6 +95,12 @@ void TForm1::InputChange()
 {
     m_output.playCue(Player::MP, "Sound\\KeyBoard.wav");
     m_completion.inputChanged();
+}
+
+void TForm1::Why1Click()
+{
+    QMessageBox::information(this, QStringLiteral("Почему такой ответ?"),
+                             toQt(m_ctx.state.lastReason.explain()));
 }
 
 } // namespace talvir

@@ -1,4 +1,5 @@
 #include "common/Error.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/core/DialogueOutput.h"
 
@@ -38,8 +39,8 @@ struct SwitchCase {
     bool plays;
     bool stops;
 };
-class CueSwitch : public ::testing::TestWithParam<SwitchCase> {};
-TEST_P(CueSwitch, ReadAtEveryCue)
+class DialogueOutputCueSwitch : public ::testing::TestWithParam<SwitchCase> {};
+TEST_P(DialogueOutputCueSwitch, ReadAtEveryCue)
 {
     OutputFixture f;
     f.work.writeBytes("Sound/Button3.wav", tinyWav());
@@ -57,14 +58,15 @@ TEST_P(CueSwitch, ReadAtEveryCue)
     }
     EXPECT_EQ(got, expected);
 }
-INSTANTIATE_TEST_SUITE_P(Values, CueSwitch,
+INSTANTIATE_TEST_SUITE_P(Values, DialogueOutputCueSwitch,
                          ::testing::Values(SwitchCase{"YES", true, false},
                                            SwitchCase{"yes", true, false},
                                            SwitchCase{"No", false, true},
                                            SwitchCase{"Да", false, false},
-                                           SwitchCase{"", false, false}));
+                                           SwitchCase{"", false, false}),
+                         test::CaseName());
 
-TEST(Cues, MissingFileIsSilentAndTheLineStillAppears)
+TEST(DialogueOutputCues, MissingFileIsSilentAndTheLineStillAppears)
 {
     OutputFixture f;
     f.soundSwitch("Yes");
@@ -74,7 +76,7 @@ TEST(Cues, MissingFileIsSilentAndTheLineStillAppears)
     EXPECT_TRUE(f.errors.messages.empty());
 }
 
-TEST(Cues, UnplayableFileStopsTheLineBeforeItIsShown)
+TEST(DialogueOutputCues, UnplayableFileStopsTheLineBeforeItIsShown)
 {
     OutputFixture f;
     f.soundSwitch("Yes");
@@ -93,7 +95,7 @@ TEST(Cues, UnplayableFileStopsTheLineBeforeItIsShown)
     EXPECT_EQ(f.pane.lineCount(), 1);
 }
 
-TEST(Cues, IdlePromptOrderShowsTheLineBeforeItsCueFails)
+TEST(DialogueOutputCues, IdlePromptOrderShowsTheLineBeforeItsCueFails)
 {
     OutputFixture f;
     f.soundSwitch("Yes");
@@ -105,7 +107,7 @@ TEST(Cues, IdlePromptOrderShowsTheLineBeforeItsCueFails)
     EXPECT_EQ(f.ctx.log.lines.size(), 1u);
 }
 
-TEST(DialogueLines, PaneStylesAndLogFormats)
+TEST(DialogueOutputLines, PaneStylesAndLogFormats)
 {
     OutputFixture f;
     f.soundSwitch("Yes");
@@ -133,8 +135,8 @@ struct SuffixCase {
     const char* candidate;
     const char* shown; // "" with suffix: candidate + five spaces + the drawn line
 };
-class RepeatSuffix : public ::testing::TestWithParam<SuffixCase> {};
-TEST_P(RepeatSuffix, OnlyWhenTheLineWouldRepeat)
+class DialogueOutputRepeatSuffix : public ::testing::TestWithParam<SuffixCase> {};
+TEST_P(DialogueOutputRepeatSuffix, OnlyWhenTheLineWouldRepeat)
 {
     OutputFixture f;
     f.work.writeUtf8Lines("Base/CPUpvt.dat", {"Повторяюсь.", "Опять."});
@@ -145,7 +147,7 @@ TEST_P(RepeatSuffix, OnlyWhenTheLineWouldRepeat)
     EXPECT_EQ(u(f.output.applyRepeatSuffix(w(GetParam().candidate))), GetParam().shown);
     EXPECT_EQ(f.random.remaining(), 0u);
 }
-INSTANTIATE_TEST_SUITE_P(Cases, RepeatSuffix,
+INSTANTIATE_TEST_SUITE_P(Cases, DialogueOutputRepeatSuffix,
                          ::testing::Values(SuffixCase{"Привет.", "привет.", "привет.     Опять."},
                                            SuffixCase{"Привет.", "ПРИВЕТ.", "ПРИВЕТ.     Опять."},
                                            SuffixCase{"Ёж.", "ёж.", "ёж.     Опять."},
@@ -153,9 +155,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RepeatSuffix,
                                            SuffixCase{"Привет.", "Привет. ", "Привет. "},
                                            SuffixCase{"", "Привет.", "Привет."},
                                            // An empty previous line equals only an empty candidate.
-                                           SuffixCase{"", "", "     Опять."}));
+                                           SuffixCase{"", "", "     Опять."}),
+                         test::CaseName());
 
-TEST(RepeatSuffixFailures, MissingOrEmptySuffixFile)
+TEST(DialogueOutputRepeatSuffixFailures, MissingOrEmptySuffixFile)
 {
     OutputFixture f;
     f.ctx.state.previousAnswer = w("Да.");

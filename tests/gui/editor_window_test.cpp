@@ -1,4 +1,5 @@
 #include "common/TextFiles.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/SpinEdit.h"
@@ -72,8 +73,8 @@ struct LeaveCase {
     const char* shown; // the spin edit after closing
     int interval;      // T6 in the timer variant after closing
 };
-class EditorLeave : public EditorWindow, public ::testing::WithParamInterface<LeaveCase> {};
-TEST_P(EditorLeave, ConfirmConvertsSecondsCancelKeepsMilliseconds)
+class EditorWindowLeave : public EditorWindow, public ::testing::WithParamInterface<LeaveCase> {};
+TEST_P(EditorWindowLeave, ConfirmConvertsSecondsCancelKeepsMilliseconds)
 {
     const auto& c = GetParam();
     form->timers().arm(Timer::T1);
@@ -106,13 +107,13 @@ TEST_P(EditorLeave, ConfirmConvertsSecondsCancelKeepsMilliseconds)
               c.confirm ? QStringLiteral("E:\\Peer.Dat") : QStringLiteral("D:\\Txt.Dat"));
     EXPECT_TRUE(errors.messages.empty());
 }
-INSTANTIATE_TEST_SUITE_P(Editor, EditorLeave,
+INSTANTIATE_TEST_SUITE_P(Editor, EditorWindowLeave,
                          ::testing::Values(LeaveCase{"ok5", "5", true, "5000", 5000},
                                            LeaveCase{"ok36", "36", true, "36000", 36000},
                                            LeaveCase{"ok37", "37", true, "36000", 36000},
                                            LeaveCase{"okNotANumber", "пять", true, "1000", 1000},
                                            LeaveCase{"cancel5", "5", false, "5", 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST_F(EditorWindow, ClosingByTheWindowManagerIsCancel)
 {

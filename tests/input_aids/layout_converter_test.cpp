@@ -1,3 +1,4 @@
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/input_aids/LayoutConverter.h"
 
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Conversion{"MixedTextKeepsOrderAndLength", "Vfif 2 ujlf (5%) - 'yt' = +!",
                                  "Маша 2 года (5%) - 'не' = +!"},
                       Conversion{"EmptyLine", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(LayoutConverterTable, EveryOtherPrintableCharacterStays)
 {

@@ -1,3 +1,4 @@
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/input_aids/VirtualKeyboard.h"
 
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeysCase{"EmptyPanel", "да", "", true, false},
                       // The comparison is exact: other spellings are suggestions.
                       KeysCase{"LowerCaseNone", "", "[none]", false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 } // namespace
 } // namespace talvir

@@ -1,4 +1,5 @@
 #include "common/Error.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/input_aids/WordCompletion.h"
 
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, WordCompletionNoWord,
                                            NoWord{"Comma", "при,"}, NoWord{"FullStop", "при."},
                                            NoWord{"Exclamation", "при!"},
                                            NoWord{"Question", "при?"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST_F(WordCompletionTest, TheTypedWordIsWhatFollowsTheLastSeparator)
 {
@@ -222,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {Step::Down, "пример", 3},
                 {Step::Down, "пример", 3},
                 {Step::Lookup, "[NONE]", -1}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(WordCompletionTest, AChangeOfTheLineScansFromTheFirstEntryAgain)
 {

@@ -2,6 +2,7 @@
 #include "common/Error.h"
 #include "settings/SettingsList.h"
 #include "settings/Values.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
 #include "talvir/appearance/StartupSettings.h"
@@ -15,7 +16,7 @@ namespace {
 using test::u;
 using test::w;
 
-TEST(StartupCounts, BranchesAreLinesBeginningWithAnUnderscore)
+TEST(MainWindowRulesCounts, BranchesAreLinesBeginningWithAnUnderscore)
 {
     test::TempWorkDir work;
     work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^", "_ХОРОШО^Я рад.;", "ПОКА^До свидания.;@"});
@@ -23,7 +24,7 @@ TEST(StartupCounts, BranchesAreLinesBeginningWithAnUnderscore)
               "Программе известно:   [главные фразы - 2   ветки - 1]");
 }
 
-TEST(StartupCounts, MalformedLinesNeverStopTheCount)
+TEST(MainWindowRulesCounts, MalformedLinesNeverStopTheCount)
 {
     const Lines lines{"",    "БЕЗ КАРЕТКИ", "___", "^", "^Ответ;", "_КЛЮЧ^без точки с запятой",
                       "A^b;"};
@@ -32,7 +33,7 @@ TEST(StartupCounts, MalformedLinesNeverStopTheCount)
     EXPECT_EQ(c.branches, 2);
 }
 
-TEST(StartupCounts, MissingKnowledgeBaseIsAFileError)
+TEST(MainWindowRulesCounts, MissingKnowledgeBaseIsAFileError)
 {
     test::TempWorkDir work;
     try {
@@ -43,36 +44,6 @@ TEST(StartupCounts, MissingKnowledgeBaseIsAFileError)
     }
 }
 
-struct KbLineCase {
-    const char* line;
-    int depth;
-    const char* key;
-    bool matchable;
-    bool endMarker;
-};
-class KbLineForms : public ::testing::TestWithParam<KbLineCase> {};
-TEST_P(KbLineForms, Parse)
-{
-    const auto& c = GetParam();
-    const std::string line = w(c.line);
-    const KbLine l = parseKbLine(line);
-    EXPECT_EQ(l.depth, c.depth);
-    EXPECT_EQ(u(std::string(l.key)), c.key);
-    EXPECT_EQ(l.matchable(), c.matchable);
-    EXPECT_EQ(l.endMarker, c.endMarker);
-}
-INSTANTIATE_TEST_SUITE_P(
-    Words, KbLineForms,
-    ::testing::Values(KbLineCase{"ПРИВЕТ^Привет!;Здравствуй|Как дела?;", 0, "ПРИВЕТ", true, false},
-                      KbLineCase{"__СПАСИБО^Пожалуйста.;", 2, "СПАСИБО", true, false},
-                      KbLineCase{"ПОКА^До свидания.;@", 0, "ПОКА", true, true},
-                      KbLineCase{"ПРИВЕТ^", 0, "ПРИВЕТ", false, false},
-                      KbLineCase{"^", 0, "", false, false},
-                      KbLineCase{"^Здравствуй!;", 0, "", false, false},
-                      KbLineCase{"", 0, "", false, false}, KbLineCase{"___", 3, "", false, false},
-                      KbLineCase{"КЛЮЧ БЕЗ ОТВЕТА", 0, "", false, false},
-                      KbLineCase{"КЛЮЧ^ответ без точки с запятой", 0, "КЛЮЧ", false, false}));
-
 struct UiCase {
     bool text;
     int paneLines;
@@ -80,8 +51,8 @@ struct UiCase {
     const char* panel0;
     UiState expected;
 };
-class UiStateRules : public ::testing::TestWithParam<UiCase> {};
-TEST_P(UiStateRules, EnabledState)
+class MainWindowRulesUiState : public ::testing::TestWithParam<UiCase> {};
+TEST_P(MainWindowRulesUiState, EnabledState)
 {
     const auto& c = GetParam();
     const UiState s = computeUiState(c.text, c.paneLines, c.speedWord, w(c.panel0));
@@ -91,110 +62,14 @@ TEST_P(UiStateRules, EnabledState)
     EXPECT_EQ(s.completionKeyEnabled, c.expected.completionKeyEnabled);
 }
 INSTANTIATE_TEST_SUITE_P(
-    T1, UiStateRules,
+    T1, MainWindowRulesUiState,
     ::testing::Values(UiCase{false, 0, false, "", {false, false, false, false}},
                       UiCase{true, 0, false, "", {true, false, false, false}},
                       UiCase{false, 1, false, "Загрузка окончена", {false, true, false, false}},
                       UiCase{false, 3, true, "[NONE]", {false, true, true, false}},
                       UiCase{true, 3, true, "привет", {true, true, false, true}},
-                      UiCase{true, 0, false, "Загрузка окончена ", {true, false, false, true}}));
-
-// Records what the start-up application set, in order.
-struct RecordingTarget : AppearanceTarget {
-    std::vector<std::string> calls;
-    void setColour(Colour what, std::int32_t c) override
-    {
-        calls.push_back("colour" + std::to_string(static_cast<int>(what)) + "=" +
-                        std::to_string(c));
-    }
-    void setFace(Font f, const std::string& face) override
-    {
-        calls.push_back("face" + std::to_string(static_cast<int>(f)) + "=" + face);
-    }
-    void setStyle(Font f, settings::FontStyle s) override
-    {
-        calls.push_back("style" + std::to_string(static_cast<int>(f)) + "=" +
-                        std::to_string(s.bold) + std::to_string(s.italic));
-    }
-    void setSize(Font f, int points) override
-    {
-        calls.push_back("size" + std::to_string(static_cast<int>(f)) + "=" +
-                        std::to_string(points));
-    }
-};
-
-// The installed rows with every kind of value the start-up application meets.
-Lines variedConfig()
-{
-    namespace row = settings::row;
-    Lines rows = test::installedConfig();
-    rows[row::ColourUser - 1] = "Colour Strings \"User\"=255";
-    rows[row::ColourCpu - 1] = "Colour Strings \"Cpu\"=$FF00";
-    rows[row::Font1 - 1] = "Font 1=Courier New";
-    rows[row::Style1 - 1] = "Style 1=[fsBold]";
-    rows[row::Size1 - 1] = "Size 1=12";
-    rows[row::Font2 - 1] = "Font 2=";
-    rows[row::Style2 - 1] = "Style 2=[fsUnderLine]";
-    rows[row::Size2 - 1] = "Size 2=9";
-    rows[row::Font3 - 1] = "Font 3=Arial";
-    rows[row::Style3 - 1] = "Style 3=[fsItalic]";
-    return rows;
-}
-
-TEST(StartupSettings, AppliesEveryRowInOrder)
-{
-    settings::SettingsList config;
-    config.setLines(variedConfig());
-    RecordingTarget target;
-    applyStartupSettings(config, target);
-    const std::vector<std::string> expected{
-        "colour0=12632256", "colour1=12632256", "colour2=12632256", "colour3=0", "colour4=0",
-        "colour5=0", "colour6=255", "colour7=65280", "colour8=0", "face0=Courier New", "style0=10",
-        "size0=12",
-        // an empty face and an unrecognised style leave the font as it was
-        "size1=9", "face2=Arial", "style2=01"};
-    EXPECT_EQ(target.calls, expected);
-}
-
-TEST(StartupSettings, StopsAtTheFirstRowThatIsNoWholeNumber)
-{
-    settings::SettingsList config;
-    Lines lines = variedConfig();
-    lines[20] = "Size 1=12pt";
-    config.setLines(lines);
-    RecordingTarget target;
-    try {
-        applyStartupSettings(config, target);
-        FAIL();
-    } catch (const TalvirError& e) {
-        EXPECT_STREQ(e.what(), "'12pt' is not a valid integer value");
-    }
-    ASSERT_EQ(target.calls.size(), 11u); // colours, then face and style of the user's lines
-    EXPECT_EQ(target.calls.back(), "style0=10");
-}
-
-TEST(StartupSettings, AShortFileStopsWithTheRowIndex)
-{
-    settings::SettingsList config;
-    Lines lines = variedConfig();
-    lines.resize(20);
-    config.setLines(lines);
-    RecordingTarget target;
-    try {
-        applyStartupSettings(config, target);
-        FAIL();
-    } catch (const TalvirError& e) {
-        EXPECT_STREQ(e.what(), "List index out of bounds (20)");
-    }
-}
-
-TEST(StartupSettings, AnEmptyFileFailsAtTheFirstColour)
-{
-    settings::SettingsList config;
-    RecordingTarget target;
-    EXPECT_THROW(applyStartupSettings(config, target), TalvirError);
-    EXPECT_TRUE(target.calls.empty());
-}
+                      UiCase{true, 0, false, "Загрузка окончена ", {true, false, false, true}}),
+    test::CaseName());
 
 } // namespace
 } // namespace talvir

@@ -95,7 +95,7 @@ TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir)
 
 // The real program starts in its working directory, does its start-up there and stops
 // cleanly when asked to.
-TEST(SetupBinary, StartsInItsWorkingDirectoryAndStopsCleanly)
+TEST(SetupEndToEndBinary, StartsInItsWorkingDirectoryAndStopsCleanly)
 {
     talvir::test::TempWorkDir work;
     auto lines = installedConfig();

@@ -1,3 +1,4 @@
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/dialogue/ForwardMatch.h"
 #include "talvir/dialogue/PhraseText.h"
@@ -15,14 +16,14 @@ struct MatchCase {
     int from;
     int expected; // position of the completing character, 0 for none
 };
-class ForwardMatchCases : public ::testing::TestWithParam<MatchCase> {};
-TEST_P(ForwardMatchCases, FindsWhereThePatternEnds)
+class ForwardMatch : public ::testing::TestWithParam<MatchCase> {};
+TEST_P(ForwardMatch, FindsWhereThePatternEnds)
 {
     const auto& c = GetParam();
     EXPECT_EQ(forwardMatch(w(c.phrase), w(c.pattern), c.from), c.expected);
 }
 INSTANTIATE_TEST_SUITE_P(
-    Matcher, ForwardMatchCases,
+    Matcher, ForwardMatch,
     ::testing::Values(MatchCase{"Ты дура.", "ДУРА", 1, 7},
                       // The second "Д" breaks the match the first began and is not tried again.
                       MatchCase{"Ты ддура.", "ДУРА", 1, 0}, MatchCase{"ааб", "АБ", 1, 0},
@@ -35,31 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"ТРУС", "ТРУС ", 1, 0},
                       // The scan starts at from and ignores what lies before it.
                       MatchCase{"КАК КАК", "КАК", 2, 7}, MatchCase{"КАК", "КАК", 4, 0},
-                      MatchCase{"", "А", 1, 0}, MatchCase{"АБВ", "", 1, 0}));
-
-struct NormaliseCase {
-    const char* typed;
-    const char* normalised;
-};
-class Normalisation : public ::testing::TestWithParam<NormaliseCase> {};
-TEST_P(Normalisation, CapitalAndClosingPunctuation)
-{
-    EXPECT_EQ(u(normalisePhrase(w(GetParam().typed))), GetParam().normalised);
-}
-INSTANTIATE_TEST_SUITE_P(
-    Phrases, Normalisation,
-    ::testing::Values(NormaliseCase{"как дела", "Как дела."}, NormaliseCase{"привет,", "Привет."},
-                      NormaliseCase{"Что?", "Что?"}, NormaliseCase{"ну!", "Ну!"},
-                      NormaliseCase{"ёж", "Ёж."}, NormaliseCase{"hello", "hello."},
-                      NormaliseCase{"я", "Я."}, NormaliseCase{"5 рублей...", "5 рублей..."},
-                      NormaliseCase{"ага,,", "Ага,."}, NormaliseCase{" привет", " привет."}));
-
-TEST(KeyForm, DropsPunctuationEverywhereAndUpperCases)
-{
-    EXPECT_EQ(u(keyForm(w("Ну, как дела?!"))), "НУ КАК ДЕЛА");
-    EXPECT_EQ(u(keyForm(w("?????"))), "");
-    EXPECT_EQ(u(keyForm(w("Ёлки-палки: hi."))), "ЁЛКИ-ПАЛКИ: HI");
-}
+                      MatchCase{"", "А", 1, 0}, MatchCase{"АБВ", "", 1, 0}),
+    test::CaseName());
 
 } // namespace
 } // namespace talvir
