@@ -3,8 +3,8 @@
 #include "qtplatform/Platform.h"
 
 #include "common/Error.h"
+#include "qtplatform/DialogPort.h"
 #include "qtplatform/QtText.h"
-#include "setup/gui/DialogPort.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -257,7 +257,7 @@ void TForm1::SB5Click()
 
 void TForm1::SB6Click()
 {
-    const auto chosen = m_dialogs.chooseFont(FD);
+    const auto chosen = m_dialogs.chooseFont(FD, {});
     if (!chosen)
         return;
     FD = *chosen;

@@ -1,8 +1,8 @@
 // TalvirSetup: the configuration tool that edits Config.ini for Talvir.
 #include "common/TextFiles.h"
+#include "qtplatform/DialogPort.h"
 #include "qtplatform/MessageBoxReporter.h"
 #include "qtplatform/Platform.h"
-#include "setup/gui/DialogPort.h"
 #include "setup/gui/TForm1.h"
 
 #include <QApplication>
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     talvir::removeStaleTemporaries(root);
 
     talvir::gui::MessageBoxReporter reporter;
-    setup::QtDialogs dialogs;
+    talvir::gui::QtDialogs dialogs;
     setup::TForm1 form1(talvir::WorkDir(root), reporter, dialogs);
     reporter.setParent(&form1);
     dialogs.setParent(&form1);

@@ -46,6 +46,7 @@ TForm1::TForm1(Services services, QWidget* parent)
           return s == Speaker::User ? gui::QtPane::Style{ColorDialog2, FontDialog1}
                                     : gui::QtPane::Style{ColorDialog3, FontDialog2};
       }),
+      m_dialogs(m_services.dialogs ? *m_services.dialogs : m_realDialogs),
       m_ctx(m_services.dir, m_services.random, m_services.clock, m_timers,
             m_services.sound ? *m_services.sound : static_cast<SoundOutput&>(m_realSound), m_pane,
             m_cursor, m_services.errors),
@@ -61,11 +62,13 @@ TForm1::TForm1(Services services, QWidget* parent)
 
     buildControls();
     buildMenu();
+    connectAppearanceCommands();
     buildTimers();
     m_pane.attach(RE1);
 
     // Fixed single border with a minimize button: no maximize, no resizing.
     gui::fixMainWindow(*this, kClientWidth, kClientHeight);
+    m_designSize = size();
 
     guarded([this] { FormCreate(); });
 }

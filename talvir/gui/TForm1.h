@@ -4,7 +4,9 @@
 #include "common/ErrorReporter.h"
 #include "common/Random.h"
 #include "common/WorkDir.h"
-#include "talvir/appearance/StartupSettings.h"
+#include "qtplatform/DialogPort.h"
+#include "talvir/appearance/AppearanceCommands.h"
+#include "talvir/appearance/FullScreen.h"
 #include "talvir/core/Context.h"
 #include "talvir/core/DialogueOutput.h"
 #include "talvir/dialogue/ReplyEngine.h"
@@ -44,12 +46,13 @@ struct Services {
     RandomSource& random;
     Clock& clock;
     ErrorReporter& errors;
-    SoundOutput* sound = nullptr; // null: the real players
+    SoundOutput* sound = nullptr;       // null: the real players
+    gui::DialogPort* dialogs = nullptr; // null: the real colour and font dialogs
 };
 
 // The main window: the dialogue pane, the input line, its buttons, the menu and the
 // thirteen timers. Handlers read the widgets, ask the engine and apply what it says.
-class TForm1 : public QMainWindow, private AppearanceTarget {
+class TForm1 : public QMainWindow, private AppearanceWindow {
     Q_OBJECT
 public:
     explicit TForm1(Services services, QWidget* parent = nullptr);
@@ -87,6 +90,21 @@ public:
     void Cpu31Click();
     void CpuUser1Click();
     void T6Timer();
+    // The menu "Настройки" (TForm1Appearance.cpp), the about window (TForm1About.cpp) and
+    // full screen (TForm1FullScreen.cpp).
+    void N6Click();
+    void N21Click();
+    void N16Click();
+    void N9Click();
+    void User1Click();
+    void Cpu1Click();
+    void Mystring2Click();
+    void User2Click();
+    void Cpu2Click();
+    void Mystring1Click();
+    void N13Click();
+    void N12Click();
+    void N40Click();
 
     Context& context() { return m_ctx; }
     DialogueOutput& output() { return m_output; }
@@ -153,6 +171,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
@@ -166,12 +185,25 @@ private:
     void setFace(Font which, const std::string& face) override;
     void setStyle(Font which, settings::FontStyle style) override;
     void setSize(Font which, int points) override;
+    // The appearance commands.
+    void connectAppearanceCommands();
+    void appearance(AppearanceCommand command);
+    bool runDialog(Dialog dialog) override;
+    void applyDialog(Dialog dialog, Target target) override;
+    void setRestoreMark(bool on) override;
+    void restoreEditorFields(const std::string& path, int spin) override;
+    // Full screen.
+    void layOut(const fullScreen::Layout& layout);
+    void layOutForSize(QSize windowSize);
+    QSize m_designSize; // the fixed size of the window in its normal state
 
     Services m_services;
     gui::QtTimers m_timers;
     gui::QtSound m_realSound;
     gui::QtPane m_pane;
     gui::QtCursor m_cursor;
+    gui::QtDialogs m_realDialogs{this};
+    gui::DialogPort& m_dialogs;
     Context m_ctx;
     DialogueOutput m_output;
     ReplyEngine m_replyEngine{m_ctx, m_output};

@@ -1,8 +1,8 @@
-#include "setup/gui/ScriptedDialogs.h"
 #include "setup/gui/TForm1.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -62,7 +62,7 @@ protected:
 
     talvir::test::TempWorkDir work;
     talvir::test::RecordingReporter errors;
-    test::ScriptedDialogs dialogs;
+    talvir::test::ScriptedDialogs dialogs;
     std::unique_ptr<TForm1> window;
 };
 
