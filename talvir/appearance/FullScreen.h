@@ -32,11 +32,12 @@ Layout maximized(int outerWidth, int outerHeight);
 // one pixel taller (305) than the window is built with (304).
 Layout normal();
 
-// The outer size the layout numbers are made for: a frame of 3-pixel borders with a
-// 19-pixel caption and a 19-pixel menu bar around the client area (the part below the menu
-// bar, status bar included). A window whose frame is drawn otherwise measures its client
-// area and adds this frame, so the bottom panel ends where the status bar begins.
-inline constexpr int kFrameWidth = 6;
+// The numbers count an outer size that exceeds the client area (below the menu bar, the
+// status bar included) by 2 pixels in width and 44 in height: with these margins they give
+// the designed places of the buttons and the input line and the designed heights at the
+// designed size. A window whose frame is drawn by the window manager measures its client
+// area and adds them, so the bottom panel ends where the status bar begins.
+inline constexpr int kFrameWidth = 2;
 inline constexpr int kFrameHeight = 44;
 
 // The command's menu item: its check mark is the mode, its caption names what the next
