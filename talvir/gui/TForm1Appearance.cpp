@@ -5,7 +5,10 @@
 #include "talvir/gui/WidgetStyle.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTextCharFormat>
 #include <QTextEdit>
 #include <QToolButton>
@@ -219,6 +222,12 @@ void TForm1::setColour(Colour what, std::int32_t value)
         QPalette p = palette();
         p.setColor(QPalette::Window, c);
         setPalette(p);
+        // The colour is the client area's: the menu bar and the status bar keep the
+        // system's colours, as the window's frame does.
+        for (QWidget* w : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(statusBar())})
+            gui::setTextColour(w, QPalette::Window,
+                               QApplication::palette().color(QPalette::Window));
+        statusBar()->setAutoFillBackground(true); // its panels are transparent
         break;
     }
     case Colour::Pane:

@@ -32,8 +32,12 @@ void TForm1::N40Click()
         }
         layOutForSize(maximized);
     } else {
+        // Back where it was before, in its designed size.
+        const QRect normal = normalGeometry();
         setWindowState(windowState() & ~Qt::WindowMaximized);
         setFixedSize(m_designSize);
+        if (normal.isValid())
+            setGeometry(QRect(normal.topLeft(), m_designSize));
         layOut(fullScreen::normal());
     }
 }

@@ -25,10 +25,11 @@ namespace {
 
 const QColor kSilver(192, 192, 192);
 
-// The development period, the version and what the program is made with.
+// The development period, the version and what the program is made with. The tool's name
+// is held together, so a narrow label wraps before it rather than inside it.
 QString credits()
 {
-    return QStringLiteral("Программа написана в среде Qt 6 / C++20\n"
+    return QStringLiteral("Программа написана в среде Qt\u00A06\u00A0/\u00A0C++20\n"
                           "Разработчик: Крамалев\n"
                           "04.2004г. - 03.2005г.\n"
                           "ВЕРСИЯ: 2.55");

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -53,7 +54,8 @@ TEST_F(AboutWindow, IsBuiltAsDesignedAndHidden)
     EXPECT_EQ(about->Label2->text(), QStringLiteral("АВТОР ПРОДУКТА:"));
     EXPECT_EQ(about->Inform->geometry(), QRect(6, 24, 179, 109));
     EXPECT_EQ(about->Inform->toolTip(), QStringLiteral("Здесь мне 5 лет."));
-    const QStringList credits = about->Label1->text().split(QLatin1Char('\n'));
+    const QStringList credits =
+        about->Label1->text().replace(QChar::Nbsp, QLatin1Char(' ')).split(QLatin1Char('\n'));
     EXPECT_EQ(credits, (QStringList{QStringLiteral("Программа написана в среде Qt 6 / C++20"),
                                     QStringLiteral("Разработчик: Крамалев"),
                                     QStringLiteral("04.2004г. - 03.2005г."),
@@ -69,9 +71,12 @@ TEST_F(AboutWindow, IsBuiltAsDesignedAndHidden)
 TEST_F(AboutWindow, OpeningDisablesTheMainWindowAndStopsItsTimerClosingGivesThemBack)
 {
     create();
+    form->show();
     form->N12->trigger();
     EXPECT_TRUE(about->isVisible());
     EXPECT_TRUE(about->isEnabled());
+    ASSERT_NE(about->windowHandle(), nullptr);
+    EXPECT_EQ(about->windowHandle()->transientParent(), form->windowHandle()); // kept above
     EXPECT_FALSE(form->isEnabled());
     EXPECT_FALSE(t1Armed());
     EXPECT_EQ(about->outerHeight(), 187);

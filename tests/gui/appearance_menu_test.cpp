@@ -6,7 +6,13 @@
 #include "talvir/gui/TForm2.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -182,6 +188,25 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"Mystring2 input text", &TForm1::Mystring2,
                    [](TForm1& f) { return f.Input->palette().color(QPalette::Text); }}),
     test::CaseName());
+
+TEST_F(AppearanceMenu, TheWindowColourLeavesTheMenuBarAndTheStatusBarAsTheSystemPaintsThem)
+{
+    const QColor system = QApplication::palette().color(QPalette::Window);
+    dialogs.colours.push_back(QColor(0, 0, 128));
+    form->N6->trigger();
+    EXPECT_EQ(colour(form.get(), QPalette::Window), QColor(0, 0, 128));
+    EXPECT_EQ(colour(form->menuBar(), QPalette::Window), system);
+    EXPECT_EQ(colour(form->statusBar(), QPalette::Window), system);
+    EXPECT_EQ(colour(form->SB1Panels[1], QPalette::Window), system);
+    // What is painted: the window's client area navy, the empty first status panel not.
+    const QImage shot = form->grab().toImage();
+    const QPoint client = form->centralWidget()->geometry().topLeft() + QPoint(1, 320);
+    EXPECT_EQ(shot.pixelColor(client), QColor(0, 0, 128));
+    const QLabel* panel = form->SB1Panels[0];
+    ASSERT_TRUE(panel->text().isEmpty());
+    const QPoint inPanel = panel->mapTo(form.get(), panel->rect().center());
+    EXPECT_EQ(shot.pixelColor(inPanel), system);
+}
 
 TEST_F(AppearanceMenu, N9WithTheSecondRunCancelledLeavesCancelAsItWas)
 {

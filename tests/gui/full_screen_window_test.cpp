@@ -77,6 +77,9 @@ TEST_F(FullScreenWindow, EnterThenLeaveGivesTheDesignedLayoutAndTheCaptionFullSc
 {
     EXPECT_EQ(form->N40->text(), QStringLiteral("&Full Screen"));
     EXPECT_FALSE(form->N40->isChecked());
+    form->move(120, 90);
+    QApplication::processEvents();
+    const QRect placeBefore = form->geometry();
     Places design = places();
     form->N40->trigger();
     QApplication::processEvents();
@@ -87,6 +90,7 @@ TEST_F(FullScreenWindow, EnterThenLeaveGivesTheDesignedLayoutAndTheCaptionFullSc
     EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
     design.re1.setHeight(305); // the pane comes back one pixel taller
     EXPECT_EQ(places(), design);
+    EXPECT_EQ(form->geometry(), placeBefore); // back where it was
     EXPECT_EQ(design.tabControl1, QRect(0, 0, 588, 313));
     EXPECT_EQ(design.tabControl2, QRect(0, 312, 585, 30));
     EXPECT_EQ(design.speak, QRect(496, 5, 86, 22));
