@@ -5,11 +5,12 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME talvir)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Talvir developers")
+# A package for a distribution names its maintainer here, with an e-mail address.
 set(CPACK_PACKAGE_CONTACT "Talvir developers" CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Russian-language conversation partner that learns as it talks")
+# The first line of the control file's description is the summary above.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Russian-language conversation partner that learns as it talks
-Talvir (ТАЛЬВИР) answers the phrases you type from its plain-text knowledge
+    "Talvir (ТАЛЬВИР) answers the phrases you type from its plain-text knowledge
 base and learns as you talk: a phrase it does not know becomes a line it may
 later say itself, and what you answer to a line it said becomes that line's
 answer. It greets you, prompts you after a silence, adds remarks and

@@ -71,6 +71,10 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksForIt)
     EXPECT_TRUE(fs::exists(i.share("applications/" + kAppId + ".desktop")));
     EXPECT_TRUE(fs::exists(i.share("applications/" + kSetupId + ".desktop")));
     EXPECT_TRUE(fs::exists(i.share("metainfo/" + kAppId + ".metainfo.xml")));
+    // The word list's licence travels with it.
+    const auto sources = readBytes(i.share("doc/talvir/DATA_SOURCES.md"));
+    ASSERT_TRUE(sources);
+    EXPECT_NE(sources->find("Copyright (c) 1997-2008, Alexander I. Lebedev"), std::string::npos);
     EXPECT_TRUE(fs::exists(i.share("icons/hicolor/scalable/apps/" + kAppId + ".svg")));
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const auto s = std::to_string(size);

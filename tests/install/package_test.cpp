@@ -103,7 +103,8 @@ TEST_F(PackageTest, HoldsBothProgramsUnderUsrWithDependenciesComputedFromTheBina
           std::string("./usr/share/man/man1/talvir-setup.1.gz"),
           std::string("./usr/share/talvir/Config.ini"),
           std::string("./usr/share/talvir/Base/Words.Dat"),
-          std::string("./usr/share/talvir/Sound/KeyBoard.wav")})
+          std::string("./usr/share/talvir/Sound/KeyBoard.wav"),
+          std::string("./usr/share/doc/talvir/DATA_SOURCES.md")})
         EXPECT_TRUE(files.count(f)) << f;
 }
 
