@@ -118,6 +118,11 @@ bool ProgramOptions::onlyWindowSystemOptionsUnknown() const
     return true;
 }
 
+bool ProgramOptions::namesPlatform() const
+{
+    return m_parser.unknownOptionNames().contains(QStringLiteral("platform"));
+}
+
 int ProgramOptions::badUsage(const QString& error) const
 {
     printTo(stderr, QStringLiteral("%1: %2 (%1 --help lists the options)\n").arg(m_program, error));

@@ -25,6 +25,8 @@ public:
     // Only options of the window system's own (-platform, -style, ...) were not known:
     // the application object takes those away, and parsing its arguments again decides.
     bool onlyWindowSystemOptionsUnknown() const;
+    // -platform names the window system itself (offscreen, vnc, ...): no display needed.
+    bool namesPlatform() const;
     // Prints the error on standard error in one line, with the hint to --help; returns 2.
     int badUsage(const QString& error) const;
     QString errorText() const { return m_error.isEmpty() ? m_parser.errorText() : m_error; }

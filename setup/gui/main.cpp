@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     if (outcome == ProgramOptions::Outcome::Done)
         return EXIT_SUCCESS;
 
-    if (!talvir::gui::displayAvailable()) {
+    if (!talvir::gui::displayAvailable() && !(windowSystemOptions && options.namesPlatform())) {
         if (windowSystemOptions)
             return options.badUsage(options.errorText());
         std::fputs("talvir-setup: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "

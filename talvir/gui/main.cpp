@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     if (!windowSystemOptions && options.parser().isSet(transcript))
         return options.badUsage(QStringLiteral("--transcript goes with --console"));
 
-    if (!talvir::gui::displayAvailable()) {
+    if (!talvir::gui::displayAvailable() && !(windowSystemOptions && options.namesPlatform())) {
         if (windowSystemOptions)
             return options.badUsage(options.errorText());
         std::fputs("talvir: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
