@@ -1,11 +1,11 @@
 # Two commands for a fresh Debian or Ubuntu machine:
-#   make run    installs what is missing, builds, and starts Talvir in its working directory
+#   make run    installs what is missing, builds, and starts Talvir
 #   make test   installs what is missing, builds, and runs the whole suite through CTest
 BUILD ?= build
 CMAKE_ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run setup test format format-check clean
+.PHONY: all deps build run console setup package test format format-check clean
 
 all: build
 
@@ -18,17 +18,20 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The programs prepare their working directory themselves on first start
+# (${XDG_DATA_HOME:-~/.local/share}/talvir, from data/ of this tree).
 run: build
-	@dir=$$(bash tools/prepare-workdir.sh); \
-	echo "Talvir's working directory: $$dir"; \
-	if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
-	  echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): start Talvir from a desktop session."; \
-	  exit 1; \
-	fi; \
-	cd "$$dir" && exec "$(CURDIR)/$(BUILD)/talvir"
+	exec "$(CURDIR)/$(BUILD)/talvir"
+
+console: build
+	exec "$(CURDIR)/$(BUILD)/talvir" --console
 
 setup: build
-	@dir=$$(bash tools/prepare-workdir.sh); cd "$$dir" && exec "$(CURDIR)/$(BUILD)/talvir-setup"
+	exec "$(CURDIR)/$(BUILD)/talvir-setup"
+
+# $(BUILD)/talvir_<version>_<arch>.deb, installable with apt install ./$(BUILD)/talvir_*.deb
+package: build
+	cmake --build $(BUILD) --target package
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

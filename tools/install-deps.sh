@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that building and testing need, when any is missing.
+# desktop-file-utils, appstream and groff-base check the installed desktop entries,
+# metadata and manual pages; dpkg-dev computes the Debian package's dependencies.
 set -euo pipefail
 packages=(cmake ninja-build g++ make python3 clang-format qt6-base-dev qt6-multimedia-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation2)
+          fonts-liberation2
+          desktop-file-utils appstream groff-base dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
