@@ -6,16 +6,29 @@
 
 namespace talvir {
 
-// The one failure the program reports to the user. The message is Windows-1251 text
-// in the wording users know from the original program.
+// The one failure the program reports to the user. The message is Windows-1251 text in the
+// class library's wording ("Cannot open file %s"); the detail, when there is one, says why
+// (the system's reason, or what is wrong with a file) and goes to the box's detailed text.
 class TalvirError : public std::runtime_error {
 public:
-    explicit TalvirError(const std::string& message) : std::runtime_error(message) {}
+    explicit TalvirError(const std::string& message, std::string detail = {})
+        : std::runtime_error(message), m_detail(std::move(detail))
+    {
+    }
 
-    static TalvirError cannotOpen(std::string_view name);
-    static TalvirError cannotCreate(std::string_view name);
+    const std::string& detail() const { return m_detail; }
+
+    static TalvirError cannotOpen(std::string_view name, std::string detail = {});
+    static TalvirError cannotCreate(std::string_view name, std::string detail = {});
     static TalvirError listIndexOutOfBounds(long index);
     static TalvirError notAnInteger(std::string_view text);
+
+private:
+    std::string m_detail;
 };
+
+// The system's reason for an error number in plain English words ("No space left on
+// device"), the same whatever language the user's locale asks for.
+std::string systemReason(int error);
 
 } // namespace talvir

@@ -37,7 +37,7 @@ int main(int argc, char** argv)
 
     // Config.ini is named relative to the working directory the tool starts in.
     const auto root = std::filesystem::current_path();
-    talvir::removeStaleTemporaries(root);
+    talvir::recoverFolder(talvir::WorkDir(root), root);
 
     talvir::gui::MessageBoxReporter reporter;
     setup::QtDialogs dialogs;

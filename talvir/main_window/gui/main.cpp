@@ -25,8 +25,8 @@ int main(int argc, char** argv)
     // Files are named relative to the working directory the program starts in.
     const auto root = std::filesystem::current_path();
     const talvir::WorkDir dir(root);
-    talvir::removeStaleTemporaries(root);
-    talvir::removeStaleTemporaries(dir.resolve("Base"));
+    talvir::recoverFolder(dir, root);
+    talvir::recoverFolder(dir, dir.resolve("Base"));
 
     talvir::SystemRandom random;
     talvir::SystemClock clock;
