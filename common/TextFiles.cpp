@@ -78,6 +78,7 @@ std::optional<std::string> readBytes(const fs::path& path)
 
 Lines readLines(const WorkDir& dir, std::string_view name)
 {
+    Transaction::settle(dir, name);
     int error = 0;
     const auto bytes = readWholeFile(dir.resolve(name), error);
     if (!bytes)

@@ -515,6 +515,18 @@ void Transaction::commit()
     calls.remove(journal);
 }
 
+void Transaction::settle(const WorkDir& dir, std::string_view name)
+{
+    const fs::path folder = dir.resolve(name).parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().starts_with(kJournalPrefix)) {
+            Transaction settled(dir, {name});
+            return;
+        }
+    }
+}
+
 void Transaction::recoverFolder(const WorkDir& dir, const fs::path& folder)
 {
     const auto asTarget = [](const fs::path& named) {

@@ -69,6 +69,11 @@ public:
     // what a program does at its start for its working directory and Base.
     static void recoverFolder(const WorkDir& dir, const std::filesystem::path& folder);
 
+    // Before a plain read of a file: when a journal lies in its folder, the file's lock is
+    // taken, so that what a writer left half done is completed (or a live writer has finished)
+    // before the file is read. Costs one look at the folder when there is none.
+    static void settle(const WorkDir& dir, std::string_view name);
+
 private:
     struct Target {
         std::string name;            // as the program spells it, for messages
