@@ -58,9 +58,11 @@ TEST_P(DamagedFiles, KeepEveryByteAndAreNamedOnce)
     EXPECT_TRUE(f.errors.messages[0].starts_with(c.named)) << f.errors.messages[0];
     EXPECT_FALSE(f.errors.details[0].empty());
     if (c.turnRefused) {
-        for (const char* other : {"Base/W1.Dat", "Base/W2.Dat", "Base/Words.Dat"})
-            if (std::string(other) != c.file)
+        for (const char* other : {"Base/W1.Dat", "Base/W2.Dat", "Base/Words.Dat"}) {
+            if (std::string(other) != c.file) {
                 EXPECT_EQ(f.work.readBytes(other), kSound.at(other)) << other << " was written";
+            }
+        }
     } else {
         EXPECT_EQ(f.work.readBytes("Base/W2.Dat"),
                   kSound.at("Base/W2.Dat") + w("Здравствуй друг.\r\n"));
