@@ -104,16 +104,38 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"no", "Yes", false, true, "Visual effect=No", "Sound effect=Yes"},
                       StartCase{"", " Yes", false, false, "Visual effect=No", "Sound effect=No"}));
 
-TEST_F(ConfigWindow, ShortFileStopsTheStartUpAtTheMissingRow)
+struct ShortCase {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* error;
+};
+
+void PrintTo(const ShortCase& c, std::ostream* os)
 {
-    writeConfig({"", "", "Visual effect=no"});
-    open();
-    // Row 3 is done before row 4 turns out to be missing.
-    EXPECT_FALSE(window->CheckBox1->isChecked());
-    EXPECT_TRUE(window->CheckBox2->isChecked());
-    EXPECT_EQ(file(), "\r\n\r\nVisual effect=No\r\n");
-    EXPECT_EQ(errors.messages, std::vector<std::string>{"List index out of bounds (3)"});
+    *os << c.name;
 }
+
+class ShortFile : public ConfigWindow, public ::testing::WithParamInterface<ShortCase> {};
+
+// Both switch rows are read before either box is set: a file without them is reported once
+// and nothing is written into it, however its rows read.
+TEST_P(ShortFile, IsReportedAndLeftAsItIs)
+{
+    writeConfig(GetParam().lines);
+    open();
+    EXPECT_TRUE(window->CheckBox1->isChecked());
+    EXPECT_TRUE(window->CheckBox2->isChecked());
+    EXPECT_EQ(file(), withLf(GetParam().lines));
+    EXPECT_EQ(errors.messages, std::vector<std::string>{GetParam().error});
+}
+INSTANTIATE_TEST_SUITE_P(Setup, ShortFile,
+                         ::testing::Values(ShortCase{"empty", {}, "List index out of bounds (2)"},
+                                           ShortCase{
+                                               "twoRows", {"", ""}, "List index out of bounds (2)"},
+                                           ShortCase{"withoutSoundRow",
+                                                     {"", "", "Visual effect=no"},
+                                                     "List index out of bounds (3)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigWindow, MissingConfigIniThenOneChangeGivesAFileOfOneLine)
 {
