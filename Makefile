@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 ROUNDS ?= 1000
 
-.PHONY: all deps build run setup test fuzz crash-test clean
+.PHONY: all deps build run setup test fuzz crash-test format format-check clean
 
 all: build
 
@@ -49,6 +49,15 @@ fuzz:
 crash-test: build
 	TALVIR_CRASH_ROUNDS=$(ROUNDS) $(BUILD)/tests/engine_tests \
 	  --gtest_filter='CrashConsistency.*' --gtest_color=no
+
+# The committed .clang-format over every C++ file of the tree.
+SOURCES = git ls-files -z '*.cpp' '*.h'
+
+format: deps
+	$(SOURCES) | xargs -0 clang-format -i
+
+format-check: deps
+	$(SOURCES) | xargs -0 clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD)

@@ -6,9 +6,12 @@
 
 namespace talvir {
 
-// The one failure the program reports to the user. The message is Windows-1251 text in the
-// class library's wording ("Cannot open file %s"); the detail, when there is one, says why
-// (the system's reason, or what is wrong with a file) and goes to the box's detailed text.
+// The one failure the program reports to the user. The message is Windows-1251 text: one of
+// four fixed wordings ("Cannot open file %s", "Cannot create file %s", "List index out of
+// bounds (%d)", "'%s' is not a valid integer value"), so a message always reads the same
+// whichever handler met the failure; or, for a file the program refuses to rewrite, the file's
+// name and what is wrong with it. The detail, when there is one, says why (the system's
+// reason, or what to do) and goes to the box's detailed text.
 class TalvirError : public std::runtime_error {
 public:
     explicit TalvirError(const std::string& message, std::string detail = {})

@@ -10,7 +10,7 @@ if [ "${1:-}" = fuzz ]; then
     packages+=("libclang-rt-$version-dev")
   fi
 else
-  packages=(cmake ninja-build g++ make qt6-base-dev qt6-multimedia-dev
+  packages=(cmake ninja-build g++ make python3 clang-format qt6-base-dev qt6-multimedia-dev
             libgtest-dev libgmock-dev libbenchmark-dev
             fonts-liberation2)
 fi

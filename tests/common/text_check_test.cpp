@@ -1,5 +1,6 @@
 #include "common/Error.h"
 #include "common/TextCheck.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,9 @@ void PrintTo(const DamageCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class FindDamage : public ::testing::TestWithParam<DamageCase> {};
+class TextCheck : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(FindDamage, FindsTheFirstProblemAndWhereItIs)
+TEST_P(TextCheck, FindsTheFirstProblemAndWhereItIs)
 {
     const auto& c = GetParam();
     const auto found = findDamage(c.bytes);
@@ -36,7 +37,7 @@ TEST_P(FindDamage, FindsTheFirstProblemAndWhereItIs)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Bytes, FindDamage,
+    Bytes, TextCheck,
     ::testing::Values(
         DamageCase{"empty", "", std::nullopt}, DamageCase{"ascii", "HELLO^Hi.;\r\n", std::nullopt},
         DamageCase{"russianInWindows1251", test::w("ПРИВЕТ^Привет, как дела?;\r\nЁЖ^ёж;\r\n"),
@@ -54,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"undefinedByte", test::w("ПРИВЕТ^\r\nДА") + "\x98\r\n", Kind::UndefinedByte, 11,
                    2},
         DamageCase{"nulWinsOverEncoding", std::string("\x98\r\n\0", 4), Kind::NulByte, 3, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
-TEST(FindDamage, TheRefusalNamesTheFileWhatIsWrongAndWhatToDo)
+TEST(TextCheck, TheRefusalNamesTheFileWhatIsWrongAndWhatToDo)
 {
     try {
         requireRewritable("HELLO\r\n\xD0\x9F\xD1\x80\xD0\xB8\r\n", "Base\\Words.Dat");

@@ -2,6 +2,7 @@
 #include "common/FileLock.h"
 #include "common/TextFiles.h"
 #include "common/Transaction.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/RecordingCalls.h"
 
@@ -27,12 +28,12 @@ Texts leftovers(const fs::path& folder)
     return found;
 }
 
-struct TwoFiles : ::testing::Test {
+struct TransactionTwoFiles : ::testing::Test {
     test::TempWorkDir work;
     test::RecordingCalls calls;
     WorkDir dir{work.path(), calls};
 
-    TwoFiles()
+    TransactionTwoFiles()
     {
         work.writeBytes("Base/W2.Dat", "old pool\r\n");
         work.writeBytes("Base/Words.Dat", "OLD^\r\n");
@@ -72,7 +73,7 @@ TEST(Transaction, OneFileIsSyncedThenRenamedThenItsFolderIsSynced)
     EXPECT_EQ(work.readBytes("Base/W2.Dat"), "a\r\n");
 }
 
-TEST_F(TwoFiles, SeveralFilesGoInPlaceOnlyAfterTheirJournalIsSyncedAndInPlace)
+TEST_F(TransactionTwoFiles, SeveralFilesGoInPlaceOnlyAfterTheirJournalIsSyncedAndInPlace)
 {
     learnBoth();
     EXPECT_TRUE(learned());
@@ -84,11 +85,12 @@ TEST_F(TwoFiles, SeveralFilesGoInPlaceOnlyAfterTheirJournalIsSyncedAndInPlace)
     EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
 }
 
-class TwoFilesFailing : public TwoFiles, public ::testing::WithParamInterface<const char*> {};
+class TransactionFailing : public TransactionTwoFiles,
+                           public ::testing::WithParamInterface<const char*> {};
 
 // A failure anywhere before the first rename: every file as it was, nothing left beside them,
 // and the system's reason in the error.
-TEST_P(TwoFilesFailing, LeavesEveryFileAsItWas)
+TEST_P(TransactionFailing, LeavesEveryFileAsItWas)
 {
     calls.failAt = GetParam();
     try {
@@ -102,20 +104,14 @@ TEST_P(TwoFilesFailing, LeavesEveryFileAsItWas)
     EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, TwoFilesFailing,
+INSTANTIATE_TEST_SUITE_P(Calls, TransactionFailing,
                          ::testing::Values("write temp W2.Dat", "sync temp W2.Dat",
                                            "write temp Words.Dat", "sync temp Words.Dat",
                                            "write journal", "sync journal", "rename journal",
                                            "sync folder Base"),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char c : std::string(info.param))
-                                 if (std::isalnum(static_cast<unsigned char>(c)))
-                                     name += c;
-                             return name;
-                         });
+                         test::CaseName());
 
-TEST_F(TwoFiles, RenamesCutShortAreCompletedByWhoeverTakesOneOfTheLocksNext)
+TEST_F(TransactionTwoFiles, RenamesCutShortAreCompletedByWhoeverTakesOneOfTheLocksNext)
 {
     calls.failAt = "rename temp Words.Dat > Words.Dat";
     EXPECT_THROW(learnBoth(), TalvirError);
@@ -135,7 +131,7 @@ TEST_F(TwoFiles, RenamesCutShortAreCompletedByWhoeverTakesOneOfTheLocksNext)
     EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
 }
 
-TEST_F(TwoFiles, AReaderSeesTheWholeTurnThatADeadWriterLeftHalfDone)
+TEST_F(TransactionTwoFiles, AReaderSeesTheWholeTurnThatADeadWriterLeftHalfDone)
 {
     calls.failAt = "rename temp Words.Dat > Words.Dat";
     EXPECT_THROW(learnBoth(), TalvirError);
@@ -144,7 +140,7 @@ TEST_F(TwoFiles, AReaderSeesTheWholeTurnThatADeadWriterLeftHalfDone)
     EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
 }
 
-TEST_F(TwoFiles, AProgramStartCompletesWhatADeadWriterLeftAndClearsItsTemporaries)
+TEST_F(TransactionTwoFiles, AProgramStartCompletesWhatADeadWriterLeftAndClearsItsTemporaries)
 {
     calls.failAt = "rename temp W2.Dat > W2.Dat";
     EXPECT_THROW(learnBoth(), TalvirError);
@@ -225,10 +221,10 @@ void PrintTo(const ModeCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class KeptPermissions : public ::testing::TestWithParam<ModeCase> {};
+class TransactionPermissions : public ::testing::TestWithParam<ModeCase> {};
 
 // The umask of the writing process would turn 0664 into 0644 and 0606 into 0604.
-TEST_P(KeptPermissions, AReplacedFileKeepsItsMode)
+TEST_P(TransactionPermissions, AReplacedFileKeepsItsMode)
 {
     test::TempWorkDir work;
     work.writeBytes("Config.ini", "a=1\r\n");
@@ -243,12 +239,12 @@ TEST_P(KeptPermissions, AReplacedFileKeepsItsMode)
     EXPECT_EQ(work.readBytes("Config.ini"), "a=2\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, KeptPermissions,
+INSTANTIATE_TEST_SUITE_P(Modes, TransactionPermissions,
                          ::testing::Values(ModeCase{"ownerOnly", 0600},
                                            ModeCase{"groupReads", 0640},
                                            ModeCase{"groupWrites", 0664},
                                            ModeCase{"othersWrite", 0606}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 struct LinkCase {
     const char* name;
@@ -262,11 +258,11 @@ void PrintTo(const LinkCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SymlinkedFile : public ::testing::TestWithParam<LinkCase> {};
+class TransactionSymlinks : public ::testing::TestWithParam<LinkCase> {};
 
 // "Base/Log.dat" is a link (perhaps through another link) to "shared/Log.dat": a replace puts
 // the new content into the shared file, in its own folder, and the link stays a link.
-TEST_P(SymlinkedFile, StaysALinkAndItsTargetIsReplaced)
+TEST_P(TransactionSymlinks, StaysALinkAndItsTargetIsReplaced)
 {
     test::TempWorkDir work;
     fs::create_directories(work.path() / "shared");
@@ -292,7 +288,7 @@ TEST_P(SymlinkedFile, StaysALinkAndItsTargetIsReplaced)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Links, SymlinkedFile,
+    Links, TransactionSymlinks,
     ::testing::Values(LinkCase{"relative", {{"Base/Log.dat", "../shared/Log.dat"}}, true},
                       LinkCase{"absolute", {{"Base/Log.dat", "/shared/Log.dat"}}, true},
                       LinkCase{"throughAnotherLink",
@@ -300,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true},
                       LinkCase{
                           "toAFileNotYetThere", {{"Base/Log.dat", "../shared/Log.dat"}}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 } // namespace
 } // namespace talvir

@@ -1,6 +1,7 @@
 #include "common/LineFile.h"
 #include "common/TextCheck.h"
 #include "common/TextFiles.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/dialogue/PhraseText.h"
 
@@ -219,12 +220,12 @@ TEST(CrashConsistency, LearnersKilledAtRandomMomentsLoseNothingAndLeaveNothing)
             // Stopped by the learner itself just before one of its storage calls.
             const int call = std::uniform_int_distribution<int>(1, 120)(rng);
             const Learner learner =
-                startLearner({TOOL_crash_learner, dir, label, "8", std::to_string(call)});
+                startLearner({HELPER_crash_learner, dir, label, "8", std::to_string(call)});
             ASSERT_GT(learner.pid, 0);
             done = finish(learner, killed);
         } else {
             // Stopped from outside at a moment the system chooses.
-            const Learner learner = startLearner({TOOL_crash_learner, dir, label, "8"});
+            const Learner learner = startLearner({HELPER_crash_learner, dir, label, "8"});
             ASSERT_GT(learner.pid, 0);
             const int micros = std::uniform_int_distribution<int>(0, 20000)(rng);
             std::this_thread::sleep_for(std::chrono::microseconds(micros));
@@ -256,24 +257,24 @@ void PrintTo(const RestartCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class KilledBetweenRenames : public ::testing::TestWithParam<RestartCase> {};
+class CrashConsistencyBetweenRenames : public ::testing::TestWithParam<RestartCase> {};
 
 // The learner dies after the pool is in place and before Words.Dat is: whatever opens the
 // directory next (a program start, or the next turn of another copy) completes the turn.
-TEST_P(KilledBetweenRenames, TheNextOneToComeCompletesTheTurn)
+TEST_P(CrashConsistencyBetweenRenames, TheNextOneToComeCompletesTheTurn)
 {
     CrashWorld world;
     const std::string dir = world.work.path().string();
     bool killed = false;
-    finish(
-        startLearner({TOOL_crash_learner, dir, "first", "1", "rename temp Words.Dat > Words.Dat"}),
-        killed);
+    finish(startLearner(
+               {HELPER_crash_learner, dir, "first", "1", "rename temp Words.Dat > Words.Dat"}),
+           killed);
     ASSERT_TRUE(killed);
     ASSERT_EQ(world.work.readUtf8Lines("Base/W2.Dat"),
               (std::vector<std::string>{"Понятно.", "Ясно.", "crash first t0000."}));
     ASSERT_EQ(world.work.readUtf8Lines("Base/Words.Dat").size(), 2u) << "killed too late";
 
-    std::vector<std::string> args{TOOL_crash_learner, dir};
+    std::vector<std::string> args{HELPER_crash_learner, dir};
     args.insert(args.end(), GetParam().restart.begin(), GetParam().restart.end());
     finish(startLearner(args), killed);
     EXPECT_FALSE(killed);
@@ -285,11 +286,11 @@ TEST_P(KilledBetweenRenames, TheNextOneToComeCompletesTheTurn)
     world.check("the restart", none, figures);
 }
 
-INSTANTIATE_TEST_SUITE_P(Restarts, KilledBetweenRenames,
+INSTANTIATE_TEST_SUITE_P(Restarts, CrashConsistencyBetweenRenames,
                          ::testing::Values(RestartCase{"programStart",
                                                        {"second", "0", "", "start"}},
                                            RestartCase{"nextTurnOfAnotherCopy", {"second", "1"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 } // namespace
 } // namespace talvir

@@ -1,7 +1,8 @@
 #include "common/ErrorReporter.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
+#include "talvir/core/DialogueOutput.h"
 #include "talvir/dialogue/ReplyEngine.h"
-#include "talvir/main_window/DialogueOutput.h"
 #include "talvir/pacing/DialogueLog.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Base\\Words.Dat is not Windows-1251 text: it is UTF-8", true},
         DamageCase{"undefinedByteInPool", "Base/W2.Dat", w("Понятно.\r\nЯс") + "\x98\r\n",
                    "Base\\W2.Dat is not Windows-1251 text: it holds the byte 0x98", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 } // namespace
 } // namespace talvir

@@ -1,4 +1,5 @@
 #include "common/Error.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/dialogue/Learning.h"
 
@@ -36,9 +37,9 @@ void PrintTo(const StopCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class LearningStopped : public ::testing::TestWithParam<StopCase> {};
+class LearningStorageStopped : public ::testing::TestWithParam<StopCase> {};
 
-TEST_P(LearningStopped, BetweenThePoolAndWordsDatLeavesBothAsTheyWere)
+TEST_P(LearningStorageStopped, BetweenThePoolAndWordsDatLeavesBothAsTheyWere)
 {
     test::TempWorkDir work;
     const std::string pool = w("Понятно.\r\nЯсно.\r\n");
@@ -67,7 +68,7 @@ TEST_P(LearningStopped, BetweenThePoolAndWordsDatLeavesBothAsTheyWere)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Failures, LearningStopped,
+    Failures, LearningStorageStopped,
     ::testing::Values(StopCase{"readOnlyWords",
                                [](const fs::path& words) {
                                    ::chmod(words.c_str(), 0444);
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        [old] { ::setrlimit(RLIMIT_FSIZE, &old); });
                                },
                                "File too large"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(LearningStorage, SymlinkedPoolAndKnowledgeBaseStayLinksAndTheirTargetsLearn)
 {

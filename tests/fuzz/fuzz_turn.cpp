@@ -10,10 +10,10 @@
 #include "common/TextFiles.h"
 #include "support/HeadlessPorts.h"
 #include "talvir/core/Context.h"
+#include "talvir/core/DialogueOutput.h"
 #include "talvir/dialogue/PhraseText.h"
 #include "talvir/dialogue/ReplyEngine.h"
 #include "talvir/dialogue/ReservedGuard.h"
-#include "talvir/main_window/DialogueOutput.h"
 
 #include <cstddef>
 #include <cstdint>

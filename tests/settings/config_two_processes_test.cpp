@@ -18,7 +18,7 @@ TEST(ConfigTwoProcesses, ChangesOfDifferentKeysAtOnceLoseNeither)
     std::vector<pid_t> changers;
     for (const char* prefix : {"Tool", "Chat"})
         changers.push_back(test::startProcess(
-            {TOOL_config_changer, work.path().string(), prefix, std::to_string(kChanges)}));
+            {HELPER_config_changer, work.path().string(), prefix, std::to_string(kChanges)}));
     for (const pid_t pid : changers)
         EXPECT_EQ(test::finishProcess(pid), 0);
 
