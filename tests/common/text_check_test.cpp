@@ -17,11 +17,6 @@ struct DamageCase {
     std::size_t line = 0;
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class TextCheck : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(TextCheck, FindsTheFirstProblemAndWhereItIs)

@@ -216,11 +216,6 @@ struct ModeCase {
     mode_t mode;
 };
 
-void PrintTo(const ModeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class TransactionPermissions : public ::testing::TestWithParam<ModeCase> {};
 
 // The umask of the writing process would turn 0664 into 0644 and 0606 into 0604.
@@ -252,11 +247,6 @@ struct LinkCase {
     std::vector<std::pair<std::string, std::string>> links;
     bool targetExists;
 };
-
-void PrintTo(const LinkCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class TransactionSymlinks : public ::testing::TestWithParam<LinkCase> {};
 

@@ -252,11 +252,6 @@ struct RestartCase {
     std::vector<std::string> restart; // the arguments after the directory
 };
 
-void PrintTo(const RestartCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class CrashConsistencyBetweenRenames : public ::testing::TestWithParam<RestartCase> {};
 
 // The learner dies after the pool is in place and before Words.Dat is: whatever opens the

@@ -23,11 +23,6 @@ struct DamageCase {
     bool turnRefused;  // the turn would have written it
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 const std::map<std::string, std::string> kSound = {
     {"Base/Words.Dat", w("ПРИВЕТ^Привет!;\r\nКАК ДЕЛА^Хорошо.;\r\n")},
     {"Base/W1.Dat", w("Почему?\r\nЧто?\r\n")},

@@ -32,11 +32,6 @@ struct StopCase {
     const char* detail;
 };
 
-void PrintTo(const StopCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class LearningStorageStopped : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(LearningStorageStopped, BetweenThePoolAndWordsDatLeavesBothAsTheyWere)

@@ -112,11 +112,6 @@ struct ShortCase {
     const char* error;
 };
 
-void PrintTo(const ShortCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class ConfigWindowShortFile : public ConfigWindow,
                               public ::testing::WithParamInterface<ShortCase> {};
 
