@@ -6,9 +6,13 @@
 #include "support/Fakes.h"
 #include "support/RecordingCalls.h"
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace talvir {
@@ -175,6 +179,49 @@ TEST(Transaction, ANestedTransactionOnTheSameFileKeepsTheOuterOnesTemporary)
     }
     outer.commit();
     EXPECT_EQ(work.readBytes("Base/W2.Dat"), "outer\r\n");
+}
+
+// Two writers naming the same files in opposite orders: the locks are taken in one order all
+// the same, so neither waits for the other in a circle, and neither loses a line.
+TEST(Transaction, WritersNamingTheFilesInOppositeOrdersNeverDeadlock)
+{
+    test::TempWorkDir work;
+    work.writeBytes("Base/W2.Dat", "");
+    work.writeBytes("Base/Words.Dat", "");
+    constexpr int kTurns = 100;
+    // The order of the locks is what counts here, not the disk: no syncs.
+    struct Unsynced final : StorageCalls {
+        bool syncFile(int, const fs::path&) override { return true; }
+        bool syncDirectory(const fs::path&) override { return true; }
+    };
+    static Unsynced unsynced;
+    const WorkDir dir(work.path(), unsynced);
+    const auto writer = [&dir](std::vector<std::string> names, std::string tag) {
+        return [&dir, names, tag] {
+            for (int i = 0; i < kTurns; ++i) {
+                Transaction tx(dir, names);
+                for (const auto& name : names)
+                    tx.update(name, [&](Lines& l) {
+                        l.push_back(tag + std::to_string(i));
+                        return true;
+                    });
+                tx.commit();
+            }
+        };
+    };
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([done, a = writer({"Base\\W2.Dat", "Base\\Words.Dat"}, "a"),
+                 b = writer({"Base\\Words.Dat", "Base\\W2.Dat"}, "b")] {
+        std::thread first(a);
+        b();
+        first.join();
+        done->set_value();
+    }).detach();
+    // A deadlock never ends: the test fails instead of hanging (the writers are left behind).
+    ASSERT_EQ(finished.wait_for(std::chrono::minutes(2)), std::future_status::ready);
+    EXPECT_EQ(parseLines(work.readBytes("Base/W2.Dat")).size(), 2u * kTurns);
+    EXPECT_EQ(parseLines(work.readBytes("Base/Words.Dat")).size(), 2u * kTurns);
 }
 
 TEST(Transaction, WithoutCommitNothingChanges)
