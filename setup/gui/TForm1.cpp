@@ -207,8 +207,9 @@ void TForm1::FormCreate()
         }
         (self->*click)();
     };
-    apply(CheckBox1, switchChecked(Config.readRow(3)), &TForm1::CheckBox1Click, this);
-    apply(CheckBox2, switchChecked(Config.readRow(4)), &TForm1::CheckBox2Click, this);
+    const auto switches = Config.startSwitches();
+    apply(CheckBox1, switchChecked(switches.visual), &TForm1::CheckBox1Click, this);
+    apply(CheckBox2, switchChecked(switches.sound), &TForm1::CheckBox2Click, this);
 }
 
 void TForm1::CheckBox1Click()

@@ -73,7 +73,7 @@ int main(int argc, char** argv)
                      root->c_str());
         return EXIT_FAILURE;
     }
-    talvir::removeStaleTemporaries(*root);
+    talvir::recoverFolder(talvir::WorkDir(*root), *root);
 
     talvir::gui::MessageBoxReporter reporter;
     talvir::gui::QtDialogs dialogs;

@@ -50,7 +50,7 @@ TForm1::TForm1(Services services, QWidget* parent)
       m_ctx(m_services.dir, m_services.random, m_services.clock, m_timers,
             m_services.sound ? *m_services.sound : static_cast<SoundOutput&>(m_realSound), m_pane,
             m_cursor, m_services.errors),
-      m_output(m_ctx), m_repeats(m_services.errors)
+      m_output(m_ctx), m_repeats(m_timerErrors)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("-=ТАЛЬВИР=-   Разработчик: Крамалев.   [v2.55]"));
@@ -279,9 +279,10 @@ void TForm1::buildTimers()
     for (const auto& d : design) {
         m_timers.setInterval(d.timer, d.interval);
         m_timers.timer(d.timer).setObjectName(QStringLiteral("T%1").arg(static_cast<int>(d.timer)));
+        m_tickHandlers[static_cast<size_t>(d.timer) - 1] = d.handler;
         if (d.handler)
             connect(&m_timers.timer(d.timer), &QTimer::timeout, this,
-                    [this, h = d.handler] { guarded([this, h] { (this->*h)(); }); });
+                    [this, t = d.timer] { tick(t); });
     }
 }
 
@@ -312,6 +313,34 @@ void TForm1::armStartupOneShots()
         m_timers.arm(t);
 }
 
+void TForm1::tick(Timer t)
+{
+    // Once the files are there, failures are reported again, even if they go missing anew.
+    if (m_knowledgeBaseMissing && !missingKnowledgeBase(m_ctx.dir))
+        m_knowledgeBaseMissing = false;
+    if (const auto handler = m_tickHandlers[static_cast<size_t>(t) - 1]) {
+        runGuarded(m_timerErrors, [this, handler] { (this->*handler)(); });
+        m_cursor.setBusy(false);
+    }
+}
+
+bool TForm1::TimerErrors::quiet()
+{
+    return m_form.m_knowledgeBaseMissing && missingKnowledgeBase(m_form.m_ctx.dir);
+}
+
+void TForm1::TimerErrors::report(const std::string& message)
+{
+    if (!quiet())
+        m_form.m_services.errors.report(message);
+}
+
+void TForm1::TimerErrors::reportWithDetail(const std::string& message, const std::string& detail)
+{
+    if (!quiet())
+        m_form.m_services.errors.reportWithDetail(message, detail);
+}
+
 void TForm1::guarded(const std::function<void()>& handler)
 {
     runGuarded(m_services.errors, handler);
@@ -330,7 +359,12 @@ void TForm1::setStatusPanel(int index, const QString& text)
 
 void TForm1::FormCreate()
 {
-    // The hint colour and timing are set for the whole application at start.
+    // The hint colour and timing are set for the whole application at start. A missing
+    // knowledge base is said once, here, with the working directory and what it lacks.
+    if (auto missing = missingKnowledgeBase(m_ctx.dir)) {
+        m_knowledgeBaseMissing = true;
+        throw *missing;
+    }
     readLines(m_ctx.dir, "Base\\Words.dat");
     m_ctx.configFile.load(m_ctx.dir);
     applyStartupSettings(m_ctx.configFile, *this);

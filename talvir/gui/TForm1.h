@@ -22,6 +22,7 @@
 #include <QColor>
 #include <QFont>
 #include <QMainWindow>
+#include <array>
 #include <memory>
 
 class QAction;
@@ -61,6 +62,8 @@ public:
     // Creates the auxiliary windows (hidden) and arms the start-up timers.
     void attachForms(TForm2* editor, TForm3* about, TForm4* keyboard);
     void startTimers();
+    // One tick of timer t as its timeout runs it: the handler inside the timers' guard.
+    void tick(Timer t);
     // Arms the start-up one-shots after the log header, once per run of the program.
     void armStartupOneShots();
 
@@ -211,6 +214,23 @@ private:
     DialogueOutput m_output;
     ReplyEngine m_replyEngine{m_ctx, m_output};
     ReservedGuard m_reservedGuard; // T5
+
+    // Where the timers report. A knowledge base found missing at start is reported once, by
+    // the window's creation; while it stays missing, what every timer meets because of it
+    // is not reported again.
+    class TimerErrors final : public ErrorReporter {
+    public:
+        explicit TimerErrors(TForm1& form) : m_form(form) {}
+        void report(const std::string& message) override;
+        void reportWithDetail(const std::string& message, const std::string& detail) override;
+
+    private:
+        bool quiet();
+        TForm1& m_form;
+    };
+    TimerErrors m_timerErrors{*this};
+    bool m_knowledgeBaseMissing = false;
+    std::array<void (TForm1::*)(), kTimerCount> m_tickHandlers{};
     RepeatFilter m_repeats;
     bool m_startupArmed = false;
     ProgramLines m_programLines{m_ctx, m_output};

@@ -35,8 +35,8 @@ std::optional<std::filesystem::path> enterWorkDirectory(const talvir::gui::Progr
         return std::nullopt;
     }
     const talvir::WorkDir work(*dir);
-    talvir::removeStaleTemporaries(*dir);
-    talvir::removeStaleTemporaries(work.resolve("Base"));
+    talvir::recoverFolder(work, *dir);
+    talvir::recoverFolder(work, work.resolve("Base"));
     return dir;
 }
 
