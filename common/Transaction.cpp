@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <fcntl.h>
 #include <mutex>
 #include <random>
@@ -176,8 +177,12 @@ std::optional<std::vector<JournalEntry>> parseJournal(const fs::path& path)
         const auto temp = fromHex(f[3]);
         if (!named || !real || !temp)
             return std::nullopt;
-        entries.push_back(
-            {*named, *real, *temp, std::stoull(std::string(f[4])), std::stoull(std::string(f[5]))});
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        if (std::from_chars(f[4].data(), f[4].data() + f[4].size(), device).ec != std::errc() ||
+            std::from_chars(f[5].data(), f[5].data() + f[5].size(), inode).ec != std::errc())
+            return std::nullopt;
+        entries.push_back({*named, *real, *temp, device, inode});
     }
     if (end[1] != std::to_string(entries.size()))
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "common/Transaction.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
+#include "support/Processes.h"
 #include "support/RecordingCalls.h"
 
 #include <chrono>
@@ -166,6 +167,24 @@ TEST(Transaction, TemporariesOfAFileGoWhenItsLockIsTakenWhateverProcessIdTheyCar
     work.writeBytes("Base/.W1.Dat.talvir-tmp-1-2", "another file's");
     updateLines(work.dir(), "Base\\Words.Dat", [](Lines&) { return false; });
     EXPECT_EQ(leftovers(work.path() / "Base"), Texts{".W1.Dat.talvir-tmp-1-2"});
+}
+
+// What dead writers left is cleared by the next program that learns, without windows too.
+TEST(Transaction, AnotherProgramsTurnClearsWhatDeadWritersLeftBesideItsFiles)
+{
+    test::TempWorkDir work;
+    work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Привет!;"});
+    work.writeUtf8Lines("Base/W1.Dat", {"Что?"});
+    work.writeUtf8Lines("Base/W2.Dat", {"Понятно."});
+    work.writeUtf8Lines("Base/CPUpvt.dat", {"Опять."});
+    for (const char* left : {".Words.Dat.talvir-tmp-31337-0", ".W2.Dat.talvir-tmp-1-2-3",
+                             ".W1.Dat.talvir-tmp-"
+                             "7"})
+        work.writeBytes(std::string("Base/") + left, "half written");
+    EXPECT_EQ(test::finishProcess(
+                  test::startProcess({HELPER_talk_learner, work.path().string(), "next", "1"})),
+              0);
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
 }
 
 TEST(Transaction, ANestedTransactionOnTheSameFileKeepsTheOuterOnesTemporary)
