@@ -81,6 +81,13 @@ Lines readLines(const WorkDir& dir, std::string_view name)
 
 void writeBytesAtomic(const fs::path& path, std::string_view bytes, std::string_view nameForErrors)
 {
+    writeAtomic(
+        path, [&](const ByteSink& sink) { return sink(bytes); }, nameForErrors);
+}
+
+void writeAtomic(const fs::path& path, const std::function<bool(const ByteSink&)>& produce,
+                 std::string_view nameForErrors)
+{
     static std::atomic<unsigned> counter{0};
     const fs::path dir = path.parent_path();
     const fs::path temp = dir / ("." + path.filename().string() + std::string(kTempMarker) +
@@ -97,7 +104,8 @@ void writeBytesAtomic(const fs::path& path, std::string_view bytes, std::string_
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
         throw TalvirError::cannotCreate(nameForErrors);
-    const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool ok =
+        produce([fd](std::string_view piece) { return writeAll(fd, piece); }) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!ok || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());

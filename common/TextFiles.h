@@ -25,6 +25,12 @@ std::optional<std::string> readBytes(const std::filesystem::path& path);
 // the old file as it was and throws "Cannot create file <name>".
 void writeBytesAtomic(const std::filesystem::path& path, std::string_view bytes,
                       std::string_view nameForErrors);
+// The same for content handed over in pieces, so a large file is never held twice: the
+// producer gives every piece to the sink and returns false when the sink refused one.
+using ByteSink = std::function<bool(std::string_view)>;
+void writeAtomic(const std::filesystem::path& path,
+                 const std::function<bool(const ByteSink&)>& produce,
+                 std::string_view nameForErrors);
 void writeLines(const WorkDir& dir, std::string_view name, const Lines& lines);
 
 // Read-modify-write under the file's inter-process lock. The edit sees the lines as

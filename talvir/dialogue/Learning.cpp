@@ -1,7 +1,9 @@
 #include "talvir/dialogue/Learning.h"
 
+#include "common/FileLock.h"
 #include "common/TextFiles.h"
 #include "talvir/core/Draw.h"
+#include "talvir/dialogue/KnowledgeBase.h"
 #include "talvir/dialogue/PhraseText.h"
 
 #include <algorithm>
@@ -14,45 +16,49 @@ constexpr std::string_view kOthers = "Base\\W2.Dat";
 constexpr std::string_view kWords = "Base\\Words.Dat";
 constexpr size_t kShortest = 5; // phrases typed shorter than this are never learned
 
-bool hasKey(const std::string& line, std::string_view key)
-{
-    std::string_view own;
-    return lineKey(line, own) && own == key;
-}
-
 // Appends the phrase's key line unless some line already has that key; then, when
 // allowed, moves the line keyed by the previous answer to the end with the phrase as a
-// new answer. Both happen in one locked rewrite of the file.
-void learnKeyAndAnswer(const WorkDir& dir, const UnknownPhrase& turn)
+// new answer. Both happen in one locked rewrite of the file, written from the copy in
+// memory, which then holds what was written.
+void learnKeyAndAnswer(const WorkDir& dir, LineCache& words, const UnknownPhrase& turn)
 {
     const std::string key = keyForm(turn.userPhrase);
     const bool attach =
         (turn.remarkDraw == 2 || turn.remarkDraw == 3) && !turn.previousAnswer.empty();
     const std::string previousKey = attach ? keyForm(turn.previousAnswer) : std::string();
-    updateLines(dir, kWords, [&](Lines& lines) {
-        if (std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return hasKey(l, key); }))
-            return false; // known as a key: nothing is attached either
-        lines.push_back(key + "^");
-        if (!attach)
-            return true;
+    const auto path = dir.resolve(kWords);
+    FileLock lock(path);
+    KnowledgeBase kb(words);
+    kb.refresh(dir, kWords);
+    if (kb.firstWithLineKey(key, 0))
+        return; // known as a key: nothing is attached either
+    LineCache::Edit edit;
+    edit.appended.push_back(key + "^");
+    if (attach) {
         // The first line is never taken; the line just added is.
-        for (size_t i = 1; i < lines.size(); ++i) {
-            if (hasKey(lines[i], previousKey)) {
-                std::string moved = std::move(lines[i]);
-                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-                moved.append(turn.userPhrase);
-                moved.push_back(';');
-                lines.push_back(std::move(moved));
-                break;
-            }
+        if (const auto line = kb.firstWithLineKey(previousKey, 1)) {
+            edit.removed.push_back(*line);
+            edit.appended.push_back(std::string(kb[*line]) + std::string(turn.userPhrase) + ";");
+        } else if (previousKey == key && kb.size() >= 1) {
+            edit.appended.back() += std::string(turn.userPhrase) + ";";
         }
-        return true;
-    });
+    }
+    const std::int64_t knownAt = LineCache::nowNs();
+    writeAtomic(
+        path, [&](const ByteSink& sink) { return words.produce(edit, sink); }, kWords);
+    words.apply(edit, LineCache::identityAt(path), knownAt);
 }
 
 } // namespace
 
 std::string handleUnknownPhrase(const WorkDir& dir, RandomSource& random, const UnknownPhrase& turn)
+{
+    LineCache words;
+    return handleUnknownPhrase(dir, words, random, turn);
+}
+
+std::string handleUnknownPhrase(const WorkDir& dir, LineCache& words, RandomSource& random,
+                                const UnknownPhrase& turn)
 {
     const bool question = !turn.userPhrase.empty() && turn.userPhrase.back() == '?';
     const Lines pool = readLines(dir, question ? kQuestions : kOthers);
@@ -75,7 +81,7 @@ std::string handleUnknownPhrase(const WorkDir& dir, RandomSource& random, const 
             });
         }
     }
-    learnKeyAndAnswer(dir, turn);
+    learnKeyAndAnswer(dir, words, turn);
     return reply;
 }
 

@@ -4,6 +4,7 @@
 #include "common/TextFiles.h"
 #include "talvir/core/Draw.h"
 #include "talvir/dialogue/KbLookup.h"
+#include "talvir/dialogue/KnowledgeBase.h"
 #include "talvir/dialogue/Learning.h"
 #include "talvir/dialogue/PhraseText.h"
 #include "talvir/dialogue/ReservedGuard.h"
@@ -47,7 +48,7 @@ struct Decision {
     std::optional<bool> farewell; // arm (true) or disarm (false) T4
 };
 
-void takeAnswer(Decision& d, const Lines& kb, size_t index, RandomSource& random)
+void takeAnswer(Decision& d, const KnowledgeBase& kb, size_t index, RandomSource& random)
 {
     ChosenAnswer chosen = chooseAnswer(kb[index], random);
     d.answer = std::move(chosen.text);
@@ -58,20 +59,21 @@ void takeAnswer(Decision& d, const Lines& kb, size_t index, RandomSource& random
 // Branches below the last answered line, then whole keys, then key words.
 bool lookUp(Context& ctx, const std::string& userPhrase, Decision& d)
 {
-    const Lines kb = readLines(ctx.dir, "Base\\Words.Dat");
+    KnowledgeBase kb(ctx.knowledgeBase);
+    kb.refresh(ctx.dir);
     const std::string upperPhrase = cp1251::upper(userPhrase);
     const DialogueState& s = ctx.state;
     if (s.branchDepth > 0) {
-        if (const auto branch = branchScan(kb, upperPhrase, s.answeredLine, s.branchDepth)) {
+        if (const auto branch = kb.branchScan(upperPhrase, s.answeredLine, s.branchDepth)) {
             takeAnswer(d, kb, *branch, ctx.random);
             d.branchDepth = s.branchDepth + 1;
             return true; // a branch answer leaves the farewell timer alone
         }
         d.branchDepth = 0;
     }
-    auto line = keyPass(kb, upperPhrase);
+    auto line = kb.keyPass(upperPhrase);
     if (!line)
-        line = wordPass(kb, upperPhrase);
+        line = kb.wordPass(upperPhrase);
     if (!line)
         return false;
     takeAnswer(d, kb, *line, ctx.random);
@@ -138,7 +140,7 @@ bool ReplyEngine::speakClick(const std::string& inputText)
             d.fallbackReply = false;
         } else {
             d.answer = handleUnknownPhrase(
-                m_ctx.dir, random,
+                m_ctx.dir, m_ctx.knowledgeBase, random,
                 {userPhrase, rawLength, keepOutOfPools, remarkDraw, state.previousAnswer});
         }
     }
