@@ -66,9 +66,11 @@ template <typename F> bool forEachWord(std::string_view key, F&& f)
     return false;
 }
 
+// A line the word pass can take: one that answers at depth 0 and whose key does not end
+// in a separating space (a space that begins a word, as in a key of one space, counts).
 bool wordFiled(const KbLine& line)
 {
-    return line.depth == 0 && line.matchable() && line.key.back() != ' ';
+    return line.depth == 0 && line.matchable() && forEachWord(line.key, [](std::string_view) {});
 }
 
 } // namespace
