@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/LineCache.h"
 #include "common/WorkDir.h"
 
 #include <string>
@@ -20,5 +21,7 @@ UiState computeUiState(bool inputHasText, int paneLines, bool speedWordChecked,
 // The knowledge-count text of status panel 1 after reading "Base\Words.Dat"; throws
 // "Cannot open file Base\Words.Dat" when it cannot be read.
 std::string knowledgeCountText(const WorkDir& dir);
+// The same from the copy the program keeps, read only when the file changed.
+std::string knowledgeCountText(const WorkDir& dir, LineCache& words);
 
 } // namespace talvir
