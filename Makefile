@@ -5,7 +5,7 @@ BUILD ?= build
 CMAKE_ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run setup test clean
+.PHONY: all deps build run setup test format format-check clean
 
 all: build
 
@@ -32,6 +32,15 @@ setup: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The committed .clang-format over every C++ file of the tree.
+SOURCES = git ls-files -z '*.cpp' '*.h'
+
+format: deps
+	$(SOURCES) | xargs -0 clang-format -i
+
+format-check: deps
+	$(SOURCES) | xargs -0 clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD)

@@ -8,8 +8,8 @@
 #include "common/WorkDir.h"
 #include "support/HeadlessPorts.h"
 #include "talvir/core/Context.h"
+#include "talvir/core/DialogueOutput.h"
 #include "talvir/dialogue/ReplyEngine.h"
-#include "talvir/main_window/DialogueOutput.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -6,8 +6,10 @@
 
 namespace talvir {
 
-// The one failure the program reports to the user. The message is Windows-1251 text
-// in the wording users know from the original program.
+// The one failure the program reports to the user. The message is Windows-1251 text in
+// one of four fixed wordings ("Cannot open file %s", "Cannot create file %s",
+// "List index out of bounds (%d)", "'%s' is not a valid integer value"), so a message
+// always reads the same whichever handler met the failure.
 class TalvirError : public std::runtime_error {
 public:
     explicit TalvirError(const std::string& message) : std::runtime_error(message) {}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that building and testing need, when any is missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ make qt6-base-dev qt6-multimedia-dev
+packages=(cmake ninja-build g++ make python3 clang-format qt6-base-dev qt6-multimedia-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-liberation2)
 missing=()

@@ -1,10 +1,10 @@
 #include "setup/gui/TForm1.h"
 
-#include "talvir/main_window/gui/Platform.h"
+#include "qtplatform/Platform.h"
 
 #include "common/Error.h"
+#include "qtplatform/QtText.h"
 #include "setup/gui/DialogPort.h"
-#include "talvir/main_window/gui/QtText.h"
 
 #include <QAction>
 #include <QCheckBox>

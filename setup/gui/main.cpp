@@ -1,9 +1,9 @@
 // TalvirSetup: the configuration tool that edits Config.ini for Talvir.
 #include "common/TextFiles.h"
+#include "qtplatform/MessageBoxReporter.h"
+#include "qtplatform/Platform.h"
 #include "setup/gui/DialogPort.h"
 #include "setup/gui/TForm1.h"
-#include "talvir/main_window/gui/Platform.h"
-#include "talvir/main_window/gui/QtPorts.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -7,8 +7,8 @@
 
 namespace talvir {
 
-// A random line of a list, index drawn from 0 to count - 1; an empty list throws
-// "List index out of bounds (0)", as drawing from nothing always did.
+// A random line of a list, index drawn from 0 to count - 1. Drawing from an empty list is
+// a failure of the running handler: it throws "List index out of bounds (0)".
 const std::string& drawLine(RandomSource& random, const Lines& lines);
 
 } // namespace talvir

@@ -2,6 +2,7 @@
 
 #include "common/Cp1251.h"
 #include "common/TextFiles.h"
+#include "talvir/core/DialogueOutput.h"
 #include "talvir/core/Draw.h"
 #include "talvir/dialogue/KbLookup.h"
 #include "talvir/dialogue/KnowledgeBase.h"
@@ -9,7 +10,6 @@
 #include "talvir/dialogue/PhraseText.h"
 #include "talvir/dialogue/ReservedGuard.h"
 #include "talvir/dialogue/Screening.h"
-#include "talvir/main_window/DialogueOutput.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "talvir/core/Context.h"
-#include "talvir/main_window/DialogueOutput.h"
+#include "talvir/core/DialogueOutput.h"
 
 namespace talvir {
 

@@ -1,10 +1,18 @@
 #include "common/FileLock.h"
 #include "support/Fakes.h"
 
+#include "common/Error.h"
+#include "common/LineFile.h"
+#include "common/TextFiles.h"
+#include "support/CaseNames.h"
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace talvir {
@@ -36,6 +44,12 @@ TEST(FileLock, TheHolderMayTakeItAgainAndOthersWaitUntilTheOutermostEnds)
         EXPECT_FALSE(freeForOthers(target));
     }
     EXPECT_TRUE(freeForOthers(target));
+}
+
+TEST(FileLock, EverySpellingOfANameSharesOneLock)
+{
+    EXPECT_EQ(FileLock::lockPathFor("/w/Base/Words.Dat"),
+              FileLock::lockPathFor("/w/Base/WORDS.DAT"));
 }
 
 } // namespace

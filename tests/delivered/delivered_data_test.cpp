@@ -17,7 +17,7 @@ namespace {
 
 using namespace talvir::literals;
 
-TEST(DeliveredFiles, EveryFileTheProgramOpensIsThereUnderItsExactName)
+TEST(DeliveredDataFiles, EveryFileTheProgramOpensIsThereUnderItsExactName)
 {
     const std::vector<std::string> names = {
         "Base/Words.Dat",      "Base/W1.Dat",        "Base/W2.Dat",         "Base/Povtor.Dat",
@@ -36,7 +36,7 @@ TEST(DeliveredFiles, EveryFileTheProgramOpensIsThereUnderItsExactName)
     }
 }
 
-TEST(DeliveredFiles, CollectionAndLogStartEmpty)
+TEST(DeliveredDataFiles, CollectionAndLogStartEmpty)
 {
     for (const char* name : {"Base/Collection.Dat", "Base/Log.dat"}) {
         ASSERT_TRUE(fs::exists(kData / name)) << name;
@@ -49,9 +49,9 @@ struct Pool {
     size_t atLeast;
 };
 
-class PoolFile : public ::testing::TestWithParam<Pool> {};
+class DeliveredDataPoolFile : public ::testing::TestWithParam<Pool> {};
 
-TEST_P(PoolFile, HasEnoughPlainLinesThatSelfTalkCanSayBack)
+TEST_P(DeliveredDataPoolFile, HasEnoughPlainLinesThatSelfTalkCanSayBack)
 {
     auto lines = readLines(GetParam().name);
     EXPECT_GE(lines.size(), GetParam().atLeast);
@@ -68,7 +68,7 @@ TEST_P(PoolFile, HasEnoughPlainLinesThatSelfTalkCanSayBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Delivered, PoolFile,
+INSTANTIATE_TEST_SUITE_P(Delivered, DeliveredDataPoolFile,
                          ::testing::Values(Pool{"Base/W1.Dat", 150}, Pool{"Base/W2.Dat", 150},
                                            Pool{"Base/Povtor.Dat", 25}, Pool{"Base/X.Dat", 25},
                                            Pool{"Base/BigString.Dat", 20},
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Delivered, PoolFile,
                              return n;
                          });
 
-TEST(DeliveredFiles, QuestionPoolMostlyAsksBackSoTheUserAnswers)
+TEST(DeliveredDataFiles, QuestionPoolMostlyAsksBackSoTheUserAnswers)
 {
     auto lines = readLines("Base/W1.Dat");
     auto asking = std::count_if(lines.begin(), lines.end(),
@@ -87,7 +87,7 @@ TEST(DeliveredFiles, QuestionPoolMostlyAsksBackSoTheUserAnswers)
     EXPECT_GE(asking * 4, long(lines.size()) * 3);
 }
 
-TEST(Dictionary, HoldsPlainLowercaseWords)
+TEST(DeliveredDataDictionary, HoldsPlainLowercaseWords)
 {
     auto words = readLines("Base/dictionary.dat");
     EXPECT_GE(words.size(), 50000u);
@@ -124,9 +124,9 @@ struct Cue {
     double maxMs;
 };
 
-class SoundCue : public ::testing::TestWithParam<Cue> {};
+class DeliveredDataSoundCue : public ::testing::TestWithParam<Cue> {};
 
-TEST_P(SoundCue, IsAShortPcmWave)
+TEST_P(DeliveredDataSoundCue, IsAShortPcmWave)
 {
     std::string b = readBytes(kData / "Sound" / GetParam().name);
     ASSERT_GE(b.size(), 44u);
@@ -164,7 +164,7 @@ TEST_P(SoundCue, IsAShortPcmWave)
     EXPECT_LT(ms, GetParam().maxMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Delivered, SoundCue,
+INSTANTIATE_TEST_SUITE_P(Delivered, DeliveredDataSoundCue,
                          ::testing::Values(Cue{"KeyBoard.wav", 50}, Cue{"Button3.wav", 1000},
                                            Cue{"CpuSound.wav", 1000}, Cue{"Button2.wav", 1000},
                                            Cue{"Button1.wav", 1000}, Cue{"Close.wav", 1000}),
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Delivered, SoundCue,
                              return fs::path(info.param.name).stem().string();
                          });
 
-TEST(Picture, IsA24BitBitmapScaledFromTheAboutArea)
+TEST(DeliveredDataPicture, IsA24BitBitmapScaledFromTheAboutArea)
 {
     std::string b = readBytes(kData / "Images" / "Foto.bmp");
     ASSERT_GE(b.size(), 54u);
@@ -192,7 +192,7 @@ TEST(Picture, IsA24BitBitmapScaledFromTheAboutArea)
     EXPECT_GE(b.size(), le32(b, 10) + rowBytes * size_t(rows));
 }
 
-TEST(Settings, ConfigHoldsTheThirtyOneRowsWithInstalledValues)
+TEST(DeliveredDataSettings, ConfigHoldsTheThirtyOneRowsWithInstalledValues)
 {
     auto rows = readLines("Config.ini");
     const auto want = test::installedConfig();
@@ -202,7 +202,7 @@ TEST(Settings, ConfigHoldsTheThirtyOneRowsWithInstalledValues)
         EXPECT_EQ(rows[i], want[i]) << "row " << i + 1;
 }
 
-TEST(History, ReadMeTellsTheVersionsUpToTheCurrentOne)
+TEST(DeliveredDataHistory, ReadMeTellsTheVersionsUpToTheCurrentOne)
 {
     auto lines = readLines("ReadMe.Txt");
     ASSERT_GE(lines.size(), 20u);

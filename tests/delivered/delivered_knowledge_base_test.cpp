@@ -4,6 +4,7 @@
 // fitting line through the engine's own lookup.
 #include "common/Cp1251.h"
 #include "delivered/DeliveredFiles.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/dialogue/KbLine.h"
 #include "talvir/dialogue/KbLookup.h"
@@ -60,7 +61,7 @@ std::string shown(std::string_view text)
 
 // ------------------------------------------------------------------ form
 
-TEST(KnowledgeBase, EveryLineIsInTheFormTheEngineReads)
+TEST(DeliveredKnowledgeBase, EveryLineIsInTheFormTheEngineReads)
 {
     const auto& kb = words();
     for (size_t i = 0; i < kb.size(); ++i) {
@@ -84,7 +85,7 @@ TEST(KnowledgeBase, EveryLineIsInTheFormTheEngineReads)
     }
 }
 
-TEST(KnowledgeBase, KeysAreCapitalsWithoutReservedCharacters)
+TEST(DeliveredKnowledgeBase, KeysAreCapitalsWithoutReservedCharacters)
 {
     const auto& kb = words();
     for (size_t i = 0; i < kb.size(); ++i) {
@@ -101,7 +102,7 @@ TEST(KnowledgeBase, KeysAreCapitalsWithoutReservedCharacters)
     }
 }
 
-TEST(KnowledgeBase, EveryLineAnswersAndNothingItSaysWouldBeCensored)
+TEST(DeliveredKnowledgeBase, EveryLineAnswersAndNothingItSaysWouldBeCensored)
 {
     const auto& kb = words();
     for (size_t i = 0; i < kb.size(); ++i) {
@@ -119,7 +120,7 @@ TEST(KnowledgeBase, EveryLineAnswersAndNothingItSaysWouldBeCensored)
     }
 }
 
-TEST(KnowledgeBase, BranchesFollowAnsweringLinesOneDepthAtATime)
+TEST(DeliveredKnowledgeBase, BranchesFollowAnsweringLinesOneDepthAtATime)
 {
     const auto& kb = words();
     int previous = 0;
@@ -144,7 +145,7 @@ TEST(KnowledgeBase, BranchesFollowAnsweringLinesOneDepthAtATime)
 
 // A phrase that is just a line's key must reach that line, not an earlier one whose key it
 // also holds.
-TEST(KnowledgeBase, NoKeyLineIsHiddenBehindAnEarlierKey)
+TEST(DeliveredKnowledgeBase, NoKeyLineIsHiddenBehindAnEarlierKey)
 {
     const auto& kb = words();
     for (size_t i = 0; i < kb.size(); ++i) {
@@ -162,7 +163,7 @@ TEST(KnowledgeBase, NoKeyLineIsHiddenBehindAnEarlierKey)
 }
 
 // After the line above a branch has answered, the scan of its block must stop at the branch.
-TEST(KnowledgeBase, NoBranchIsHiddenBehindAnEarlierBranchOfTheSameScan)
+TEST(DeliveredKnowledgeBase, NoBranchIsHiddenBehindAnEarlierBranchOfTheSameScan)
 {
     const auto& kb = words();
     for (size_t i = 0; i < kb.size(); ++i) {
@@ -184,7 +185,7 @@ TEST(KnowledgeBase, NoBranchIsHiddenBehindAnEarlierBranchOfTheSameScan)
     }
 }
 
-TEST(KnowledgeBase, IsLargeEnoughForAFirstHourOfTalk)
+TEST(DeliveredKnowledgeBase, IsLargeEnoughForAFirstHourOfTalk)
 {
     const auto& kb = words();
     size_t keyLines = 0, blocks = 0, tails = 0, entries = 0, farewells = 0;
@@ -219,9 +220,9 @@ struct Talk {
     const char* key; // key of the line that must answer
 };
 
-class EverydayPhrase : public ::testing::TestWithParam<Talk> {};
+class DeliveredKnowledgeBaseEverydayPhrase : public ::testing::TestWithParam<Talk> {};
 
-TEST_P(EverydayPhrase, GetsTheFittingLine)
+TEST_P(DeliveredKnowledgeBaseEverydayPhrase, GetsTheFittingLine)
 {
     const auto at = lookUp(test::w(GetParam().typed));
     ASSERT_TRUE(at) << GetParam().typed << " is unknown";
@@ -229,7 +230,7 @@ TEST_P(EverydayPhrase, GetsTheFittingLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Delivered, EverydayPhrase,
+    Delivered, DeliveredKnowledgeBaseEverydayPhrase,
     ::testing::Values(Talk{"привет", "ПРИВЕТ"}, Talk{"Привет, как дела?", "КАК ДЕЛА"},
                       Talk{"кто ты", "КТО ТЫ"}, Talk{"как тебя зовут", "КАК ТЕБЯ ЗОВУТ"},
                       Talk{"сколько тебе лет?", "СКОЛЬКО ТЕБЕ ЛЕТ"},
@@ -239,10 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Talk{"спасибо!", "СПАСИБО"}, Talk{"я не согласен", "НЕ СОГЛАСЕН"},
                       Talk{"меня зовут Саша", "МЕНЯ ЗОВУТ"}, Talk{"мой друг уехал", "МОЙ ДРУГ"},
                       Talk{"вдруг пойдёт снег", "СНЕГ"}, Talk{"у меня кошка", "КОШКА"},
-                      Talk{"Ну, как твои дела?", "КАК ТВОИ ДЕЛА"}));
+                      Talk{"Ну, как твои дела?", "КАК ТВОИ ДЕЛА"}),
+    test::CaseName());
 
 // Words that merely contain a farewell must not close the program.
-TEST(KnowledgeBase, FarewellOnlyForFarewells)
+TEST(DeliveredKnowledgeBase, FarewellOnlyForFarewells)
 {
     const std::vector<std::pair<const char*, bool>> cases = {
         {"пока", true},         {"до свидания", true},           {"спокойной ночи", true},

@@ -1,4 +1,5 @@
 #include "common/Cp1251.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/dialogue/KbLookup.h"
 
@@ -29,8 +30,8 @@ struct PassCase {
     int keyLine;  // -1: no line
     int wordLine; // -1: no line
 };
-class LookupPasses : public ::testing::TestWithParam<PassCase> {};
-TEST_P(LookupPasses, FirstFittingLineInFileOrder)
+class KbLookupPasses : public ::testing::TestWithParam<PassCase> {};
+TEST_P(KbLookupPasses, FirstFittingLineInFileOrder)
 {
     const auto& c = GetParam();
     Lines kb;
@@ -43,7 +44,7 @@ TEST_P(LookupPasses, FirstFittingLineInFileOrder)
     EXPECT_EQ(word ? static_cast<int>(*word) : -1, c.wordLine);
 }
 INSTANTIATE_TEST_SUITE_P(
-    Lines, LookupPasses,
+    Lines, KbLookupPasses,
     ::testing::Values(
         PassCase{"NearestLineWinsWhateverTheKeyLength",
                  {"ДЕЛА^Дела идут.;", "КАК ДЕЛА^Хорошо.;"},
@@ -69,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                  4,
                  4},
         PassCase{"BranchLinesOnlyAnswerInTheirBlock", {"_ПРИВЕТ^x;"}, "Привет.", -1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
-TEST(BranchScan, TriesOnlyTheCurrentDepthInsideTheBlock)
+TEST(KbLookupBranchScan, TriesOnlyTheCurrentDepthInsideTheBlock)
 {
     const Lines kb =
         kbOf({"КАК ДЕЛА^Хорошо, а у тебя?;", "_ХОРОШО^Я рад.;", "__СПАСИБО^Пожалуйста.;",
@@ -85,7 +86,7 @@ TEST(BranchScan, TriesOnlyTheCurrentDepthInsideTheBlock)
     EXPECT_EQ(branchScan(kb, upperOf("Ладно."), 0, 1), std::nullopt);
 }
 
-TEST(BranchScan, EndsAtTheEndOfTheFileAndBeyondIt)
+TEST(KbLookupBranchScan, EndsAtTheEndOfTheFileAndBeyondIt)
 {
     const Lines kb = kbOf({"ПРИВЕТ^Привет!;", "_ДА^Да.;"});
     EXPECT_EQ(branchScan(kb, upperOf("Да."), 0, 1), std::optional<size_t>(1));
@@ -101,8 +102,8 @@ struct ChoiceCase {
     const char* answer;
     const char* tail;
 };
-class AnswerChoice : public ::testing::TestWithParam<ChoiceCase> {};
-TEST_P(AnswerChoice, EntryByCountingSemicolons)
+class KbLookupAnswerChoice : public ::testing::TestWithParam<ChoiceCase> {};
+TEST_P(KbLookupAnswerChoice, EntryByCountingSemicolons)
 {
     const auto& c = GetParam();
     test::ScriptedRandom random{c.draw};
@@ -113,7 +114,7 @@ TEST_P(AnswerChoice, EntryByCountingSemicolons)
     EXPECT_EQ(random.ranges[0], std::make_pair(1, c.entries));
 }
 INSTANTIATE_TEST_SUITE_P(
-    Entries, AnswerChoice,
+    Entries, KbLookupAnswerChoice,
     ::testing::Values(ChoiceCase{"ПРИВЕТ^Привет!;Здравствуй|Как дела?;", 1, 2, "Привет!", ""},
                       ChoiceCase{"ПРИВЕТ^Привет!;Здравствуй|Как дела?;", 2, 2, "Здравствуй",
                                  "Как дела?"},
@@ -123,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"ДА^;", 1, 1, "", ""},
                       // Only entries ended by ";" are drawn.
                       ChoiceCase{"ДА^Первый;второй", 1, 1, "Первый", ""},
-                      ChoiceCase{"ДА^Ответ с ^ внутри;", 1, 1, "Ответ с ^ внутри", ""}));
+                      ChoiceCase{"ДА^Ответ с ^ внутри;", 1, 1, "Ответ с ^ внутри", ""}),
+    test::CaseName());
 
 } // namespace
 } // namespace talvir

@@ -1,4 +1,5 @@
 #include "common/Error.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/dialogue/Learning.h"
 
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Punctuation only: an empty key, which the lookup never matches.
         LearnCase{"PunctuationOnlyGivesTheEmptyKey", "?????", 5, false, 1, "", 0, "Что?",
                   plus(kW1, {"?????"}), kW2, plus(kWords, {"^"})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(LearningFailures, EmptyPoolAndMissingFiles)
 {

@@ -1,7 +1,8 @@
 #include "common/Error.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
+#include "talvir/core/DialogueOutput.h"
 #include "talvir/dialogue/ReplyEngine.h"
-#include "talvir/main_window/DialogueOutput.h"
 
 #include <filesystem>
 #include <functional>
@@ -49,7 +50,7 @@ struct TurnFixture : test::EngineFixture {
     std::string lastLine() const { return pane.texts().back(); }
 };
 
-TEST(Turn, KnownPhraseIsShownAnsweredAndRemembered)
+TEST(ReplyEngineTurn, KnownPhraseIsShownAnsweredAndRemembered)
 {
     TurnFixture f;
     f.timers.arm(Timer::T4);
@@ -75,7 +76,7 @@ TEST(Turn, KnownPhraseIsShownAnsweredAndRemembered)
     EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), kWords); // nothing learned
 }
 
-TEST(Turn, TailLineFollowsOnlyOnADrawOfOne)
+TEST(ReplyEngineTurn, TailLineFollowsOnlyOnADrawOfOne)
 {
     TurnFixture f;
     ASSERT_TRUE(f.say("привет", {2, 1, 2, 2}));
@@ -84,7 +85,7 @@ TEST(Turn, TailLineFollowsOnlyOnADrawOfOne)
     EXPECT_EQ(f.ctx.state.answerTail, ""); // emptied by the new turn
 }
 
-TEST(Turn, BranchesAcrossDepthsThenBackToTheKeys)
+TEST(ReplyEngineTurn, BranchesAcrossDepthsThenBackToTheKeys)
 {
     TurnFixture f;
     ASSERT_TRUE(f.say("как дела", {2, 1, 1}));
@@ -105,7 +106,7 @@ TEST(Turn, BranchesAcrossDepthsThenBackToTheKeys)
     EXPECT_EQ(f.ctx.state.answeredLine, 6);
 }
 
-TEST(Turn, BranchBlockAtTheEndOfTheFileFallsBackToTheKeys)
+TEST(ReplyEngineTurn, BranchBlockAtTheEndOfTheFileFallsBackToTheKeys)
 {
     TurnFixture f;
     f.work.writeUtf8Lines("Base/Words.Dat", {"ДА^Хорошо.;", "ПРИВЕТ^Привет!;", "_ДА^Ну да.;"});
@@ -118,7 +119,7 @@ TEST(Turn, BranchBlockAtTheEndOfTheFileFallsBackToTheKeys)
     EXPECT_EQ(f.ctx.state.branchDepth, 0);
 }
 
-TEST(Turn, EndMarkerArmsTheFarewellAndAPlainAnswerCallsItOff)
+TEST(ReplyEngineTurn, EndMarkerArmsTheFarewellAndAPlainAnswerCallsItOff)
 {
     TurnFixture f;
     ASSERT_TRUE(f.say("ну пока", {2, 1, 1}));
@@ -133,7 +134,7 @@ TEST(Turn, EndMarkerArmsTheFarewellAndAPlainAnswerCallsItOff)
     EXPECT_TRUE(f.timers.armed(Timer::T4));
 }
 
-TEST(Turn, RepeatedPhraseGetsARepeatReplyAndTeachesNothing)
+TEST(ReplyEngineTurn, RepeatedPhraseGetsARepeatReplyAndTeachesNothing)
 {
     TurnFixture f;
     ASSERT_TRUE(f.say("Привет", {2, 1, 1}));
@@ -150,7 +151,7 @@ TEST(Turn, RepeatedPhraseGetsARepeatReplyAndTeachesNothing)
     EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), kWords);
 }
 
-TEST(Turn, OffensivePhraseIsRefusedAndCollected)
+TEST(ReplyEngineTurn, OffensivePhraseIsRefusedAndCollected)
 {
     TurnFixture f;
     ASSERT_TRUE(f.say("как дела", {2, 1, 1}));
@@ -170,8 +171,8 @@ struct LongCase {
     int draw;
     bool big;
 };
-class LongPhrase : public ::testing::TestWithParam<LongCase> {};
-TEST_P(LongPhrase, UsuallyAnsweredFromBigString)
+class ReplyEngineLongPhrase : public ::testing::TestWithParam<LongCase> {};
+TEST_P(ReplyEngineLongPhrase, UsuallyAnsweredFromBigString)
 {
     TurnFixture f;
     // "привет оооо…." of the wanted length: known when it reaches the lookup.
@@ -185,13 +186,14 @@ TEST_P(LongPhrase, UsuallyAnsweredFromBigString)
     EXPECT_EQ(static_cast<int>(w(f.pane.texts()[0]).size()), GetParam().length);
     EXPECT_EQ(f.lastLine(), GetParam().big ? "Слишком длинно." : "Привет!");
 }
-INSTANTIATE_TEST_SUITE_P(Lengths, LongPhrase,
+INSTANTIATE_TEST_SUITE_P(Lengths, ReplyEngineLongPhrase,
                          ::testing::Values(LongCase{109, 1, false}, LongCase{110, 1, true},
                                            LongCase{110, 3, true}, LongCase{110, 4, true},
                                            LongCase{110, 5, true}, LongCase{110, 2, false},
-                                           LongCase{110, 6, false}, LongCase{200, 5, true}));
+                                           LongCase{110, 6, false}, LongCase{200, 5, true}),
+                         test::CaseName());
 
-TEST(Turn, UnknownPhraseLearnsAndAnswersLater)
+TEST(ReplyEngineTurn, UnknownPhraseLearnsAndAnswersLater)
 {
     TurnFixture f;
     ASSERT_TRUE(f.say("книга интересная", {1, 1, 0}));
@@ -212,7 +214,7 @@ TEST(Turn, UnknownPhraseLearnsAndAnswersLater)
     EXPECT_EQ(f.lastLine(), "И что дальше.");
 }
 
-TEST(Turn, ReservedCharactersNeverReachTheFiles)
+TEST(ReplyEngineTurn, ReservedCharactersNeverReachTheFiles)
 {
     TurnFixture f;
     EXPECT_FALSE(f.say("при^вет", {}));
@@ -228,8 +230,8 @@ struct FailureCase {
     std::vector<int> draws;
     const char* message;
 };
-class TurnFailure : public ::testing::TestWithParam<FailureCase> {};
-TEST_P(TurnFailure, UserLineStaysAndStateIsKept)
+class ReplyEngineTurnFailure : public ::testing::TestWithParam<FailureCase> {};
+TEST_P(ReplyEngineTurnFailure, UserLineStaysAndStateIsKept)
 {
     const auto& c = GetParam();
     TurnFixture f;
@@ -260,7 +262,7 @@ void removeFile(test::TempWorkDir& work, const char* name)
     std::filesystem::remove(work.path() / name);
 }
 INSTANTIATE_TEST_SUITE_P(
-    Files, TurnFailure,
+    Files, ReplyEngineTurnFailure,
     ::testing::Values(
         FailureCase{"MissingPovtor",
                     [](auto& w) { removeFile(w, "Base/Povtor.Dat"); },
@@ -306,9 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "ну и ну",
                     {2, 1, 0},
                     "Cannot open file Base\\CPUpvt.dat"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
-TEST(TurnFailureWrites, LearningBeforeTheFailureStaysWritten)
+TEST(ReplyEngineTurnFailureWrites, LearningBeforeTheFailureStaysWritten)
 {
     TurnFixture f;
     ASSERT_TRUE(f.say("как дела", {2, 1, 1}));
@@ -322,7 +324,7 @@ TEST(TurnFailureWrites, LearningBeforeTheFailureStaysWritten)
     EXPECT_FALSE(f.cursor.busy);
 }
 
-TEST(SelfTalk, PhraseFromTheFileAndTheReplyWrittenBack)
+TEST(ReplyEngineSelfTalk, PhraseFromTheFileAndTheReplyWrittenBack)
 {
     TurnFixture f;
     f.ctx.mode = DialogueMode::CpuCpu;
@@ -336,7 +338,7 @@ TEST(SelfTalk, PhraseFromTheFileAndTheReplyWrittenBack)
     EXPECT_EQ(u(f.ctx.state.previousAnswer), "Здравствуй");
 }
 
-TEST(SelfTalk, NothingLeftOfThePhraseTakesNoTurn)
+TEST(ReplyEngineSelfTalk, NothingLeftOfThePhraseTakesNoTurn)
 {
     TurnFixture f;
     f.ctx.mode = DialogueMode::CpuCpu;
@@ -347,7 +349,7 @@ TEST(SelfTalk, NothingLeftOfThePhraseTakesNoTurn)
     EXPECT_TRUE(f.pane.lines.empty());
 }
 
-TEST(Turn, ALineSentWithAReservedCharacterIsRefusedBeforeAnyTurn)
+TEST(ReplyEngineTurn, ALineSentWithAReservedCharacterIsRefusedBeforeAnyTurn)
 {
     TurnFixture f;
     const std::string before = f.work.readBytes("Base/Words.Dat");

@@ -1,5 +1,6 @@
 #include "common/Cp1251.h"
 #include "common/Error.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/dialogue/PhraseText.h"
 #include "talvir/dialogue/ReservedGuard.h"
@@ -48,9 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"мудаёб", true, false}, ScreenCase{"Меня зовут Саша", false, true},
                       ScreenCase{"папаха", false, true}, ScreenCase{"Мне 20 лет", false, true},
                       ScreenCase{"летний день", false, false}, // "ЛЕТ " and " ЛЕТ" both miss
-                      ScreenCase{"Как дела", false, false}));
+                      ScreenCase{"Как дела", false, false}),
+    test::CaseName());
 
-TEST(Censoring, DrawsFromXAndCollectsThePhrase)
+TEST(ScreeningCensoring, DrawsFromXAndCollectsThePhrase)
 {
     test::TempWorkDir work;
     work.writeUtf8Lines("Base/X.Dat", {"Не груби.", "Фу."});
@@ -61,7 +63,7 @@ TEST(Censoring, DrawsFromXAndCollectsThePhrase)
               (std::vector<std::string>{">>> Ты болван.", ">>> Я дурак."}));
 }
 
-TEST(Censoring, MissingCollectionIsAnErrorAndIsNotCreated)
+TEST(ScreeningCensoring, MissingCollectionIsAnErrorAndIsNotCreated)
 {
     test::TempWorkDir work;
     work.writeUtf8Lines("Base/X.Dat", {"Фу."});
@@ -73,60 +75,6 @@ TEST(Censoring, MissingCollectionIsAnErrorAndIsNotCreated)
         EXPECT_STREQ(e.what(), "Cannot open file Base\\Collection.Dat");
     }
     EXPECT_FALSE(work.exists("Base/Collection.Dat"));
-}
-
-// Runs the guard over a line tick by tick; returns the tick (from 1) that erased it, 0 if none.
-int ticksUntilErased(ReservedGuard& guard, const std::string& line, int ticks)
-{
-    for (int i = 1; i <= ticks; ++i) {
-        if (guard.tick(line))
-            return i;
-    }
-    return 0;
-}
-
-TEST(ReservedGuardTicks, ErasesAtTheFirstReservedCharacterItReaches)
-{
-    for (const char* reserved : {"^", "_", ";", "@", "|"}) {
-        ReservedGuard guard;
-        EXPECT_EQ(ticksUntilErased(guard, w("при") + reserved + w("вет"), 20), 4) << reserved;
-    }
-    ReservedGuard clean;
-    EXPECT_EQ(ticksUntilErased(clean, w("привет"), 50), 0);
-    EXPECT_FALSE(clean.tick(""));
-}
-
-TEST(ReservedGuardTicks, ScanRunsOverTheLineAgainAndAgain)
-{
-    ReservedGuard guard;
-    EXPECT_EQ(ticksUntilErased(guard, "abc", 3), 0);
-    EXPECT_EQ(guard.scanPosition(), 0); // back to the start after the last character
-    // A reserved character pasted at the front is found at the next tick.
-    EXPECT_TRUE(guard.tick("^abc"));
-}
-
-TEST(ReservedGuardTicks, PositionSurvivesTheErasingAndRestartsPastTheEnd)
-{
-    ReservedGuard guard;
-    EXPECT_EQ(ticksUntilErased(guard, "abcd^", 10), 5);
-    EXPECT_EQ(guard.scanPosition(), 5);
-    EXPECT_FALSE(guard.tick("")); // the emptied line: nothing moves
-    EXPECT_EQ(guard.scanPosition(), 5);
-    // Short new typing: past the end, so the scan restarts at the first character.
-    EXPECT_TRUE(guard.tick("@b"));
-    EXPECT_EQ(guard.scanPosition(), 1);
-    // Longer new typing goes on from where the scan stood.
-    ReservedGuard other;
-    ticksUntilErased(other, "ab^", 3);
-    EXPECT_FALSE(other.tick("^bcdef")); // tests position 4
-    EXPECT_EQ(other.scanPosition(), 4);
-}
-
-TEST(ReservedCharacters, RemovedFromAPhrase)
-{
-    EXPECT_EQ(ReservedGuard::withoutReserved("a^b_c;d@e|f"), "abcdef");
-    EXPECT_TRUE(ReservedGuard::holdsReserved("abc|"));
-    EXPECT_FALSE(ReservedGuard::holdsReserved(w("обычная фраза, да!")));
 }
 
 } // namespace

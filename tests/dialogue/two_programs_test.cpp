@@ -24,7 +24,7 @@ TEST(TwoPrograms, LearningAtOnceLosesNoLine)
     const std::string turns = std::to_string(kTurns);
     std::vector<pid_t> learners;
     for (const char* label : {"a", "b"})
-        learners.push_back(test::startProcess({TOOL_talk_learner, dir, label, turns}));
+        learners.push_back(test::startProcess({HELPER_talk_learner, dir, label, turns}));
     for (const pid_t pid : learners)
         EXPECT_EQ(test::finishProcess(pid), 0);
 

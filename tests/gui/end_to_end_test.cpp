@@ -2,7 +2,7 @@
 // input line, and "В&ыход" writing the transcript.
 #include "common/Random.h"
 #include "support/Fakes.h"
-#include "talvir/main_window/gui/Program.h"
+#include "talvir/gui/Program.h"
 
 #include <QAction>
 #include <QLineEdit>

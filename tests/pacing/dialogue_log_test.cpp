@@ -1,6 +1,6 @@
 #include "common/Error.h"
 #include "support/Fakes.h"
-#include "talvir/main_window/DialogueOutput.h"
+#include "talvir/core/DialogueOutput.h"
 #include "talvir/pacing/DialogueLog.h"
 
 #include <filesystem>

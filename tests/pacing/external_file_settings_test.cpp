@@ -1,6 +1,7 @@
 #include "common/Error.h"
 #include "common/TextFiles.h"
 #include "settings/Values.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/pacing/ExternalFileSettings.h"
 #include "talvir/pacing/SpinRules.h"
@@ -13,29 +14,11 @@ namespace {
 using test::u;
 using test::w;
 
-struct SpinCase {
-    const char* text;
-    int value;
-};
-class SpinFieldValue : public ::testing::TestWithParam<SpinCase> {};
-TEST_P(SpinFieldValue, IsAWholeNumberWithinTheRangeOrOne)
-{
-    EXPECT_EQ(spin::valueOf(GetParam().text), GetParam().value);
-}
-INSTANTIATE_TEST_SUITE_P(Editor, SpinFieldValue,
-                         ::testing::Values(SpinCase{"5", 5}, SpinCase{"1", 1},
-                                           SpinCase{"36000", 36000}, SpinCase{"36001", 36000},
-                                           SpinCase{"99999999999999999999", 36000},
-                                           SpinCase{"0", 1}, SpinCase{"-7", 1}, SpinCase{"+8", 8},
-                                           SpinCase{"  12", 12}, SpinCase{"", 1}, SpinCase{"-", 1},
-                                           SpinCase{"abc", 1}, SpinCase{"12a", 1},
-                                           SpinCase{"1.5", 1}, SpinCase{"5 ", 1}));
-
 struct ConfirmCase {
     const char* spinText;
     int period;
 };
-class ConfirmedPeriod : public ::testing::TestWithParam<ConfirmCase> {};
+class ExternalFileSettingsConfirmedPeriod : public ::testing::TestWithParam<ConfirmCase> {};
 
 // A Config.ini of the installed layout: the path on row 31.
 Lines config(const std::string& path)
@@ -57,7 +40,8 @@ struct EditorFixture : test::EngineFixture {
     ExternalFileSettings editor{ctx};
 };
 
-TEST_P(ConfirmedPeriod, StoresThePathAndTurnsSecondsIntoMillisecondsWithinTheRange)
+TEST_P(ExternalFileSettingsConfirmedPeriod,
+       StoresThePathAndTurnsSecondsIntoMillisecondsWithinTheRange)
 {
     EditorFixture f;
     f.editor.open();
@@ -70,12 +54,13 @@ TEST_P(ConfirmedPeriod, StoresThePathAndTurnsSecondsIntoMillisecondsWithinTheRan
     EXPECT_EQ(saved[30], "Adres=/tmp/Talk.Dat");
     EXPECT_EQ(f.ctx.configFile.readRow(settings::row::Adres), "/tmp/Talk.Dat");
 }
-INSTANTIATE_TEST_SUITE_P(Editor, ConfirmedPeriod,
+INSTANTIATE_TEST_SUITE_P(Editor, ExternalFileSettingsConfirmedPeriod,
                          ::testing::Values(ConfirmCase{"5", 5000}, ConfirmCase{"1", 1000},
                                            ConfirmCase{"36", 36000}, ConfirmCase{"37", 36000},
-                                           ConfirmCase{"36000", 36000}, ConfirmCase{"пять", 1000}));
+                                           ConfirmCase{"36000", 36000}, ConfirmCase{"пять", 1000}),
+                         test::CaseName());
 
-TEST(Editor, OpeningShowsRow31AndPeriodOneWhateverWasInForce)
+TEST(ExternalFileSettingsEditor, OpeningShowsRow31AndPeriodOneWhateverWasInForce)
 {
     EditorFixture f;
     f.editor.confirm("E:\\Peer\\Txt.Dat", "30");
@@ -85,7 +70,7 @@ TEST(Editor, OpeningShowsRow31AndPeriodOneWhateverWasInForce)
     EXPECT_FALSE(f.timers.armed(Timer::T1));
 }
 
-TEST(Editor, ASettingsListTooShortForTheRowKeepsTheEditorClosed)
+TEST(ExternalFileSettingsEditor, ASettingsListTooShortForTheRowKeepsTheEditorClosed)
 {
     EditorFixture f;
     f.ctx.configFile.setLines({"a=1", "b=2"});
@@ -102,7 +87,7 @@ TEST(Editor, ASettingsListTooShortForTheRowKeepsTheEditorClosed)
     EXPECT_EQ(f.editor.open().path, "");
 }
 
-TEST(Editor, AnEmptyPathKeepsTheRowSoTheEditorOpensAgain)
+TEST(ExternalFileSettingsEditor, AnEmptyPathKeepsTheRowSoTheEditorOpensAgain)
 {
     EditorFixture f;
     f.editor.confirm("", "1");
@@ -112,7 +97,7 @@ TEST(Editor, AnEmptyPathKeepsTheRowSoTheEditorOpensAgain)
     EXPECT_EQ(f.editor.open().path, "");
 }
 
-TEST(Editor, ConfirmKeepsWhatTheConfigurationToolSavedMeanwhile)
+TEST(ExternalFileSettingsEditor, ConfirmKeepsWhatTheConfigurationToolSavedMeanwhile)
 {
     EditorFixture f;
     Lines changedByTool = config("D:\\Txt.Dat");
@@ -125,7 +110,8 @@ TEST(Editor, ConfirmKeepsWhatTheConfigurationToolSavedMeanwhile)
     EXPECT_EQ(saved[30], "Adres=D:\\Other.Dat");
 }
 
-TEST(Editor, AConfigThatCannotBeWrittenKeepsTheEditorOpenAndThePeriodUnconverted)
+TEST(ExternalFileSettingsEditor,
+     AConfigThatCannotBeWrittenKeepsTheEditorOpenAndThePeriodUnconverted)
 {
     EditorFixture f;
     const auto config = f.work.dir().resolve("Config.ini");

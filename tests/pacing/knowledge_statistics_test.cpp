@@ -10,11 +10,11 @@ namespace talvir {
 namespace {
 using Item = KnowledgeStatistics::Item;
 
-struct StatisticsTest : test::EngineFixture, ::testing::Test {
+struct KnowledgeStatisticsTest : test::EngineFixture, ::testing::Test {
     KnowledgeStatistics stats{ctx};
     std::map<Item, std::vector<std::string>> captions;
 
-    StatisticsTest()
+    KnowledgeStatisticsTest()
     {
         // The first line's ";" and "|" are not counted; the others hold 3 + 0 + 2 answers.
         work.writeUtf8Lines("Base/Words.Dat",
@@ -38,7 +38,7 @@ struct StatisticsTest : test::EngineFixture, ::testing::Test {
     }
 };
 
-TEST_F(StatisticsTest, CountsIncomingOutgoingAndTotalOnce)
+TEST_F(KnowledgeStatisticsTest, CountsIncomingOutgoingAndTotalOnce)
 {
     tick();
     EXPECT_EQ(captions[Item::Incoming], std::vector<std::string>{" [4]"});
@@ -47,7 +47,7 @@ TEST_F(StatisticsTest, CountsIncomingOutgoingAndTotalOnce)
     EXPECT_FALSE(timers.armed(Timer::T8));
 }
 
-TEST_F(StatisticsTest, LearningDuringTheRunChangesNoCaption)
+TEST_F(KnowledgeStatisticsTest, LearningDuringTheRunChangesNoCaption)
 {
     tick();
     work.writeUtf8Lines("Base/Words.Dat", {"ПЕРВАЯ^Раз;", "НОВАЯ^Ответ;"});
@@ -57,7 +57,7 @@ TEST_F(StatisticsTest, LearningDuringTheRunChangesNoCaption)
         EXPECT_EQ(captions[i].size(), 1u);
 }
 
-TEST_F(StatisticsTest, OneLineKnowledgeBaseCountsNoAnswers)
+TEST_F(KnowledgeStatisticsTest, OneLineKnowledgeBaseCountsNoAnswers)
 {
     work.writeUtf8Lines("Base/Words.Dat", {"ЕДИНСТВЕННАЯ^Да;Нет|"});
     tick();
@@ -65,7 +65,7 @@ TEST_F(StatisticsTest, OneLineKnowledgeBaseCountsNoAnswers)
     EXPECT_EQ(captions[Item::Outgoing], std::vector<std::string>{" [17]"});
 }
 
-TEST_F(StatisticsTest, MissingFileStopsTheCountAfterIncomingAndIsNotRetried)
+TEST_F(KnowledgeStatisticsTest, MissingFileStopsTheCountAfterIncomingAndIsNotRetried)
 {
     std::filesystem::remove(work.path() / "Base" / "Pause.Dat");
     try {

@@ -13,8 +13,8 @@ TEST(LogTwoProcesses, CopiesLeavingTogetherBothKeepEveryBlock)
     work.writeBytes("Base/Log.dat", "start\r\n");
     constexpr int kRepeats = 60;
     const std::string dir = work.path().string();
-    const pid_t a = test::startProcess({TOOL_log_appender, dir, "A", std::to_string(kRepeats)});
-    const pid_t b = test::startProcess({TOOL_log_appender, dir, "B", std::to_string(kRepeats)});
+    const pid_t a = test::startProcess({HELPER_log_appender, dir, "A", std::to_string(kRepeats)});
+    const pid_t b = test::startProcess({HELPER_log_appender, dir, "B", std::to_string(kRepeats)});
     ASSERT_EQ(test::finishProcess(a), 0);
     ASSERT_EQ(test::finishProcess(b), 0);
 

@@ -1,5 +1,6 @@
 #include "common/Error.h"
 #include "pacing/PacingSupport.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/pacing/ProgramLines.h"
 
@@ -19,9 +20,10 @@ struct ProgramLinesTest : test::EngineFixture, ::testing::Test {
 
 // The idle prompt comes at the tick where the silence reaches the threshold drawn at
 // that tick; whatever the draws, never before 90 and always at 120.
-class IdlePromptWindow : public ProgramLinesTest, public ::testing::WithParamInterface<int> {};
+class ProgramLinesIdlePromptWindow : public ProgramLinesTest,
+                                     public ::testing::WithParamInterface<int> {};
 
-TEST_P(IdlePromptWindow, PromptComesWhenTheSilenceReachesTheThresholdDrawnAtThatTick)
+TEST_P(ProgramLinesIdlePromptWindow, PromptComesWhenTheSilenceReachesTheThresholdDrawnAtThatTick)
 {
     const int threshold = GetParam();
     work.writeUtf8Lines("Base/Pause.Dat", {"Ты где?", "Скучно..."});
@@ -42,7 +44,8 @@ TEST_P(IdlePromptWindow, PromptComesWhenTheSilenceReachesTheThresholdDrawnAtThat
     EXPECT_EQ(random.reseeds, threshold);
 }
 
-INSTANTIATE_TEST_SUITE_P(Thresholds, IdlePromptWindow, ::testing::Values(90, 104, 120));
+INSTANTIATE_TEST_SUITE_P(Thresholds, ProgramLinesIdlePromptWindow, ::testing::Values(90, 104, 120),
+                         test::CaseName());
 
 TEST_F(ProgramLinesTest, IdlePromptRepeatingTheLastReplyGetsTheSuffixButPromptsDoNotChangeIt)
 {
@@ -78,9 +81,10 @@ TEST_F(ProgramLinesTest, IdlePromptPlaysItsCueOnTheSecondPlayer)
 
 // Greeting: one chance in three per run, the draw made after a reseed; the timer stops
 // after every run.
-class GreetingDraw : public ProgramLinesTest, public ::testing::WithParamInterface<int> {};
+class ProgramLinesGreetingDraw : public ProgramLinesTest,
+                                 public ::testing::WithParamInterface<int> {};
 
-TEST_P(GreetingDraw, OnlyTheDrawOfOneGreets)
+TEST_P(ProgramLinesGreetingDraw, OnlyTheDrawOfOneGreets)
 {
     const int chance = GetParam();
     work.writeUtf8Lines("Base/Begin.dat", {"Привет!", "Здравствуй.", "Рад тебя видеть."});
@@ -103,7 +107,8 @@ TEST_P(GreetingDraw, OnlyTheDrawOfOneGreets)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Draws, GreetingDraw, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Draws, ProgramLinesGreetingDraw, ::testing::Values(1, 2, 3),
+                         test::CaseName());
 
 TEST_F(ProgramLinesTest, RemarkComesAtTheSecondTickAndNeverFromTheFirstLine)
 {
@@ -204,9 +209,10 @@ struct BrokenLine {
     void (*check)(test::EngineFixture&);
 };
 
-class BrokenSource : public ProgramLinesTest, public ::testing::WithParamInterface<BrokenLine> {};
+class ProgramLinesBrokenSource : public ProgramLinesTest,
+                                 public ::testing::WithParamInterface<BrokenLine> {};
 
-TEST_P(BrokenSource, LineIsDroppedAndTheTimerDoesNotFailAgainAtEveryTick)
+TEST_P(ProgramLinesBrokenSource, LineIsDroppedAndTheTimerDoesNotFailAgainAtEveryTick)
 {
     const BrokenLine& c = GetParam();
     c.prepare(*this);
@@ -222,7 +228,7 @@ TEST_P(BrokenSource, LineIsDroppedAndTheTimerDoesNotFailAgainAtEveryTick)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenSource,
+    Cases, ProgramLinesBrokenSource,
     ::testing::Values(
         BrokenLine{"GreetingFileMissing",
                    [](test::EngineFixture& f) {
@@ -271,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_FALSE(f.timers.armed(Timer::T13));
                        EXPECT_EQ(f.ctx.state.delayTicks, 0);
                    }}),
-    [](const ::testing::TestParamInfo<BrokenLine>& i) { return std::string(i.param.name); });
+    test::CaseName());
 
 } // namespace
 } // namespace talvir

@@ -55,10 +55,10 @@ TEST(SelfTalkPeers, TwoProcessesConverseThroughOneFileWithoutLosingALine)
     constexpr int kTurns = 200;
 
     const pid_t a =
-        test::startProcess({TOOL_selftalk_peer, first.path().string(), external.string(),
+        test::startProcess({HELPER_selftalk_peer, first.path().string(), external.string(),
                             std::to_string(kTurns), (first.path() / "turns").string(), "A"});
     const pid_t b =
-        test::startProcess({TOOL_selftalk_peer, second.path().string(), external.string(),
+        test::startProcess({HELPER_selftalk_peer, second.path().string(), external.string(),
                             std::to_string(kTurns), (second.path() / "turns").string(), "B"});
     ASSERT_EQ(test::finishProcess(a), 0);
     ASSERT_EQ(test::finishProcess(b), 0);

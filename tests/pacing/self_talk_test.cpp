@@ -2,6 +2,7 @@
 #include "common/Error.h"
 #include "common/FileLock.h"
 #include "common/TextFiles.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/pacing/SelfTalk.h"
 
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
     SelfTalkDriver, SelfTalkNoTurn,
     ::testing::Values(NoTurnCase{"missing", std::nullopt}, NoTurnCase{"empty", ""},
                       NoTurnCase{"emptyFirstLine", "\r\n\xcf\xf0\xe8\xe2\xe5\xf2\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(SelfTalkDriver, AMissingFileIsReportedOnceNotAtEveryTick)
 {

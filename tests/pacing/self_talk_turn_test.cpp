@@ -1,7 +1,7 @@
 #include "common/TextFiles.h"
 #include "support/Fakes.h"
+#include "talvir/core/DialogueOutput.h"
 #include "talvir/dialogue/ReplyEngine.h"
-#include "talvir/main_window/DialogueOutput.h"
 #include "talvir/pacing/SelfTalk.h"
 
 #include <gtest/gtest.h>

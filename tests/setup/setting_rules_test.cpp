@@ -1,4 +1,5 @@
 #include "setup/SettingRules.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@ struct ColourCase {
     const char* key; // nullptr: no key
 };
 
-class ColourKeys : public ::testing::TestWithParam<ColourCase> {};
-TEST_P(ColourKeys, FollowTheButtonAndItsListTextExactly)
+class SettingRulesColourKeys : public ::testing::TestWithParam<ColourCase> {};
+TEST_P(SettingRulesColourKeys, FollowTheButtonAndItsListTextExactly)
 {
     const auto& c = GetParam();
     const auto key = colourKey(c.button, c.listText);
@@ -22,7 +23,7 @@ TEST_P(ColourKeys, FollowTheButtonAndItsListTextExactly)
         EXPECT_EQ(key, std::nullopt);
 }
 INSTANTIATE_TEST_SUITE_P(
-    Setup, ColourKeys,
+    Setup, SettingRulesColourKeys,
     ::testing::Values(
         // The background buttons have no list: whatever text is around, the key is fixed.
         ColourCase{ColourButton::SB1, "", "Colour main background"},
@@ -41,9 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{ColourButton::SB5, "user", nullptr},
         ColourCase{ColourButton::SB5, "User ", nullptr},
         ColourCase{ColourButton::SB5, "MyString", nullptr},
-        ColourCase{ColourButton::SB5, "", nullptr}));
+        ColourCase{ColourButton::SB5, "", nullptr}),
+    talvir::test::CaseName());
 
-TEST(ColourValue, IsTheDecimalOfBlueGreenRed)
+TEST(SettingRulesColourValue, IsTheDecimalOfBlueGreenRed)
 {
     EXPECT_EQ(colourValue(192, 192, 192), "12632256");
     EXPECT_EQ(colourValue(0, 0, 0), "0");
@@ -57,8 +59,8 @@ struct StyleCase {
     const char* text; // nullptr: no style text
 };
 
-class StyleTexts : public ::testing::TestWithParam<StyleCase> {};
-TEST_P(StyleTexts, OnlyTheFiveSetsHaveAText)
+class SettingRulesStyleTexts : public ::testing::TestWithParam<StyleCase> {};
+TEST_P(SettingRulesStyleTexts, OnlyTheFiveSetsHaveAText)
 {
     const auto& c = GetParam();
     ChosenFont font{"Arial", 8, c.bold, c.italic, c.underline, c.strikeOut};
@@ -68,7 +70,7 @@ TEST_P(StyleTexts, OnlyTheFiveSetsHaveAText)
     else
         EXPECT_EQ(text, std::nullopt);
 }
-INSTANTIATE_TEST_SUITE_P(Setup, StyleTexts,
+INSTANTIATE_TEST_SUITE_P(Setup, SettingRulesStyleTexts,
                          ::testing::Values(StyleCase{false, false, false, false, "[]"},
                                            StyleCase{true, false, false, false, "[fsBold]"},
                                            StyleCase{false, true, false, false, "[fsItalic]"},
@@ -78,15 +80,16 @@ INSTANTIATE_TEST_SUITE_P(Setup, StyleTexts,
                                            StyleCase{false, true, true, false, nullptr},
                                            StyleCase{true, true, true, false, nullptr},
                                            StyleCase{false, false, false, true, nullptr},
-                                           StyleCase{true, false, false, true, nullptr}));
+                                           StyleCase{true, false, false, true, nullptr}),
+                         talvir::test::CaseName());
 
-TEST(FontSetting, EmptyFaceSetsNoKeySoNoRowIsRemoved)
+TEST(SettingRulesFontSetting, EmptyFaceSetsNoKeySoNoRowIsRemoved)
 {
     EXPECT_EQ(fontSetting("User", "Font", ChosenFont{"", 8}), std::nullopt);
     EXPECT_EQ(fontSetting("User", "Size", ChosenFont{"", 8}), (KeyValue{"Size 1", "8"}));
 }
 
-TEST(Switches, CheckedExactlyForYesInAnyCase)
+TEST(SettingRulesSwitches, CheckedExactlyForYesInAnyCase)
 {
     EXPECT_TRUE(switchChecked("Yes"));
     EXPECT_TRUE(switchChecked("yES"));

@@ -3,7 +3,7 @@
 // What a window test gives the main window instead of the world: a fresh working
 // directory, scripted draws, a fixed clock, recorded errors and silent cues.
 #include "support/Fakes.h"
-#include "talvir/main_window/gui/TForm1.h"
+#include "talvir/gui/TForm1.h"
 
 namespace talvir::test {
 

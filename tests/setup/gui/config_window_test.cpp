@@ -1,5 +1,6 @@
 #include "setup/gui/ScriptedDialogs.h"
 #include "setup/gui/TForm1.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
 
@@ -74,8 +75,8 @@ struct StartCase {
     const char* written4;
 };
 
-class StartUp : public ConfigWindow, public ::testing::WithParamInterface<StartCase> {};
-TEST_P(StartUp, BoxesShowTheSwitchesAndAnUncheckedBoxWritesNo)
+class ConfigWindowStartUp : public ConfigWindow, public ::testing::WithParamInterface<StartCase> {};
+TEST_P(ConfigWindowStartUp, BoxesShowTheSwitchesAndAnUncheckedBoxWritesNo)
 {
     const auto& c = GetParam();
     auto lines = installedConfig();
@@ -97,12 +98,13 @@ TEST_P(StartUp, BoxesShowTheSwitchesAndAnUncheckedBoxWritesNo)
     EXPECT_EQ(file(), withCrLf(lines));
 }
 INSTANTIATE_TEST_SUITE_P(
-    Setup, StartUp,
+    Setup, ConfigWindowStartUp,
     ::testing::Values(StartCase{"Yes", "Yes", true, true, nullptr, nullptr},
                       StartCase{"yes", "YES", true, true, nullptr, nullptr},
                       StartCase{"Yes", "No", true, false, "Visual effect=Yes", "Sound effect=No"},
                       StartCase{"no", "Yes", false, true, "Visual effect=No", "Sound effect=Yes"},
-                      StartCase{"", " Yes", false, false, "Visual effect=No", "Sound effect=No"}));
+                      StartCase{"", " Yes", false, false, "Visual effect=No", "Sound effect=No"}),
+    talvir::test::CaseName());
 
 TEST_F(ConfigWindow, ShortFileStopsTheStartUpAtTheMissingRow)
 {
@@ -150,8 +152,9 @@ struct ColourCase {
     int row;          // index of the line written, -1 for none
 };
 
-class ColourButtons : public ConfigWindow, public ::testing::WithParamInterface<ColourCase> {};
-TEST_P(ColourButtons, WriteTheChosenColourToTheKeyOfTheirListText)
+class ConfigWindowColourButtons : public ConfigWindow,
+                                  public ::testing::WithParamInterface<ColourCase> {};
+TEST_P(ConfigWindowColourButtons, WriteTheChosenColourToTheKeyOfTheirListText)
 {
     const auto& c = GetParam();
     openInstalled();
@@ -169,14 +172,15 @@ TEST_P(ColourButtons, WriteTheChosenColourToTheKeyOfTheirListText)
     EXPECT_EQ(file(), withCrLf(installedWith(c.row, "197121")));
 }
 INSTANTIATE_TEST_SUITE_P(
-    Setup, ColourButtons,
+    Setup, ConfigWindowColourButtons,
     ::testing::Values(
         ColourCase{"SB1", nullptr, "", 6}, ColourCase{"SB2", nullptr, "", 7},
         ColourCase{"SB3", nullptr, "", 8}, ColourCase{"SB4", "ComboBox1", "To speak", 11},
         ColourCase{"SB4", "ComboBox1", "Cansel", 12}, ColourCase{"SB4", "ComboBox1", "En/Rus", 13},
         ColourCase{"SB5", "ComboBox2", "User", 14}, ColourCase{"SB5", "ComboBox2", "Cpu", 15},
         ColourCase{"SB5", "ComboBox2", "My String", 16}, ColourCase{"SB5", "ComboBox2", "user", -1},
-        ColourCase{"SB5", "ComboBox2", "Cpu ", -1}, ColourCase{"SB4", "ComboBox1", "en/rus", -1}));
+        ColourCase{"SB5", "ComboBox2", "Cpu ", -1}, ColourCase{"SB4", "ComboBox1", "en/rus", -1}),
+    talvir::test::CaseName());
 
 TEST_F(ConfigWindow, ColourDialogStartsBlackAndKeepsTheLastConfirmedColour)
 {
@@ -190,8 +194,9 @@ TEST_F(ConfigWindow, ColourDialogStartsBlackAndKeepsTheLastConfirmedColour)
                                                         QColor(255, 0, 0), QColor(0, 0, 255)}));
 }
 
-class CancelledDialog : public ConfigWindow, public ::testing::WithParamInterface<const char*> {};
-TEST_P(CancelledDialog, LeavesTheFileUntouched)
+class ConfigWindowCancelledDialog : public ConfigWindow,
+                                    public ::testing::WithParamInterface<const char*> {};
+TEST_P(ConfigWindowCancelledDialog, LeavesTheFileUntouched)
 {
     openInstalled();
     dialogs.colours.push_back(std::nullopt);
@@ -200,8 +205,9 @@ TEST_P(CancelledDialog, LeavesTheFileUntouched)
     EXPECT_EQ(file(), withLf(installedConfig()));
     EXPECT_TRUE(errors.messages.empty());
 }
-INSTANTIATE_TEST_SUITE_P(Setup, CancelledDialog,
-                         ::testing::Values("SB1", "SB2", "SB3", "SB4", "SB5", "SB6"));
+INSTANTIATE_TEST_SUITE_P(Setup, ConfigWindowCancelledDialog,
+                         ::testing::Values("SB1", "SB2", "SB3", "SB4", "SB5", "SB6"),
+                         talvir::test::CaseName());
 
 struct FontCase {
     const char* target;
@@ -211,8 +217,9 @@ struct FontCase {
     const char* value;
 };
 
-class FontButton : public ConfigWindow, public ::testing::WithParamInterface<FontCase> {};
-TEST_P(FontButton, WritesTheOneKeyOfTargetAndAttribute)
+class ConfigWindowFontButton : public ConfigWindow,
+                               public ::testing::WithParamInterface<FontCase> {};
+TEST_P(ConfigWindowFontButton, WritesTheOneKeyOfTargetAndAttribute)
 {
     const auto& c = GetParam();
     openInstalled();
@@ -234,7 +241,7 @@ TEST_P(FontButton, WritesTheOneKeyOfTargetAndAttribute)
         EXPECT_EQ(file(), withCrLf(installedWith(c.row, c.value)));
 }
 INSTANTIATE_TEST_SUITE_P(
-    Setup, FontButton,
+    Setup, ConfigWindowFontButton,
     ::testing::Values(FontCase{"User", "Font", true, false, false, 18, "Courier New"},
                       FontCase{"User", "Style", true, false, false, 19, "[fsBold]"},
                       FontCase{"User", "Size", true, false, false, 20, "12"},
@@ -247,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FontCase{"User", "Style", false, false, true, 19, "[fsUnderLine]"},
                       FontCase{"Cpu", "Style", true, false, true, -1, nullptr},
                       FontCase{"user", "Font", false, false, false, -1, nullptr},
-                      FontCase{"User", "size", false, false, false, -1, nullptr}));
+                      FontCase{"User", "size", false, false, false, -1, nullptr}),
+    talvir::test::CaseName());
 
 TEST_F(ConfigWindow, FontDialogStartsAtTheDesignFontAndKeepsTheLastConfirmedFont)
 {

@@ -23,7 +23,7 @@ void whenDialogOpens(std::function<void(QDialog&)> look, bool accept)
     });
 }
 
-TEST(RealFontDialog, OffersNoUnderlineOrStrikeOutAndKeepsTheStyleItWasGiven)
+TEST(DialogsRealFont, OffersNoUnderlineOrStrikeOutAndKeepsTheStyleItWasGiven)
 {
     QtDialogs dialogs;
     QFont initial(QStringLiteral("MS Sans Serif"));
@@ -44,7 +44,7 @@ TEST(RealFontDialog, OffersNoUnderlineOrStrikeOutAndKeepsTheStyleItWasGiven)
     EXPECT_FALSE(chosen->family().isEmpty());
 }
 
-TEST(RealDialogs, CancelGivesNothing)
+TEST(DialogsReal, CancelGivesNothing)
 {
     QtDialogs dialogs;
     whenDialogOpens([](QDialog&) {}, false);

@@ -2,7 +2,7 @@
 #include "setup/gui/TForm1.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
-#include "talvir/main_window/gui/TForm1.h"
+#include "talvir/gui/TForm1.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,7 +95,7 @@ TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir)
 
 // The real program starts in its working directory, does its start-up there and stops
 // cleanly when asked to.
-TEST(SetupBinary, StartsInItsWorkingDirectoryAndStopsCleanly)
+TEST(SetupEndToEndBinary, StartsInItsWorkingDirectoryAndStopsCleanly)
 {
     talvir::test::TempWorkDir work;
     auto lines = installedConfig();

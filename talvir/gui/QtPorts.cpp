@@ -1,0 +1,161 @@
+#include "talvir/gui/QtPorts.h"
+
+#include "qtplatform/QtText.h"
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QScrollBar>
+#include <QSoundEffect>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QUrl>
+#include <cstdio>
+
+namespace talvir::gui {
+
+QtTimers::QtTimers(QObject* owner)
+{
+    // Precise timers keep the designed order of timers armed one after another.
+    for (auto& t : m_timers) {
+        t = new QTimer(owner);
+        t->setTimerType(Qt::PreciseTimer);
+    }
+}
+
+void QtTimers::arm(Timer t)
+{
+    if (!timer(t).isActive())
+        timer(t).start();
+}
+
+void QtTimers::disarm(Timer t)
+{
+    timer(t).stop();
+}
+
+void QtTimers::setInterval(Timer t, int milliseconds)
+{
+    m_intervals[static_cast<size_t>(t) - 1] = milliseconds;
+    // Window timers never tick faster than 10 ms; an armed timer restarts its countdown.
+    timer(t).setInterval(std::max(10, milliseconds));
+    if (timer(t).isActive())
+        timer(t).start();
+}
+
+bool QtTimers::armed(Timer t) const
+{
+    return m_timers[static_cast<size_t>(t) - 1]->isActive();
+}
+
+int QtTimers::interval(Timer t) const
+{
+    return m_intervals[static_cast<size_t>(t) - 1];
+}
+
+QtSound::QtSound(QObject* owner) : m_owner(owner) {}
+
+QSoundEffect* QtSound::effect(Player player)
+{
+    auto& e = m_effects[player == Player::MP ? 0 : 1];
+    if (!e)
+        e = new QSoundEffect(m_owner);
+    return e;
+}
+
+void QtSound::play(Player player, const std::filesystem::path& file)
+{
+    if (!m_checked) {
+        m_checked = true;
+        m_noDevice = QMediaDevices::audioOutputs().isEmpty();
+        if (m_noDevice)
+            std::fputs("talvir: no audio output found; sound cues are silent\n", stderr);
+    }
+    if (m_noDevice)
+        return;
+    QSoundEffect* e = effect(player);
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    e->stop();
+    if (e->source() != url)
+        e->setSource(url);
+    e->play();
+}
+
+void QtSound::stop(Player player)
+{
+    if (auto* e = m_effects[player == Player::MP ? 0 : 1])
+        e->stop();
+}
+
+void QtPane::append(const std::string& text, const QColor& colour, const QFont* font)
+{
+    QTextCursor cursor(m_edit->document());
+    cursor.movePosition(QTextCursor::End);
+    QTextBlockFormat block;
+    block.setAlignment(Qt::AlignHCenter);
+    QTextCharFormat format;
+    format.setForeground(colour);
+    if (font) {
+        format.setFont(*font);
+        m_lastFont = *font;
+    } else {
+        format.setFont(m_lastFont);
+    }
+    m_lastColour = colour;
+    if (m_lines == 0) {
+        cursor.setBlockFormat(block);
+        cursor.setBlockCharFormat(format);
+    } else {
+        cursor.insertBlock(block, format);
+    }
+    cursor.insertText(toQt(text), format);
+    ++m_lines;
+    m_edit->verticalScrollBar()->setValue(m_edit->verticalScrollBar()->maximum());
+}
+
+void QtPane::appendLine(const std::string& text, Speaker speaker)
+{
+    const Style style = m_styles(speaker);
+    append(text, style.colour, &style.font);
+}
+
+void QtPane::appendMessage(const std::string& text, std::int32_t colour)
+{
+    append(text, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF), nullptr);
+}
+
+void QtPane::removeLastLine()
+{
+    if (m_lines == 0)
+        return;
+    QTextCursor cursor(m_edit->document());
+    cursor.movePosition(QTextCursor::End);
+    if (m_lines == 1) {
+        m_edit->clear();
+    } else {
+        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    --m_lines;
+}
+
+void QtPane::clear()
+{
+    m_edit->clear();
+    m_lines = 0;
+}
+
+void QtCursor::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace talvir::gui

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "talvir/core/Ports.h"
+
+#include <QColor>
+#include <QFont>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QTextEdit;
+class QSoundEffect;
+class QWidget;
+
+namespace talvir::gui {
+
+// Window timers: QTimers with the designed intervals, never faster than 10 ms.
+class QtTimers final : public TimerControl {
+public:
+    explicit QtTimers(QObject* owner);
+    void arm(Timer timer) override;
+    void disarm(Timer timer) override;
+    void setInterval(Timer timer, int milliseconds) override;
+    bool armed(Timer timer) const override;
+    int interval(Timer timer) const override;
+
+    QTimer& timer(Timer t) { return *m_timers[static_cast<size_t>(t) - 1]; }
+
+private:
+    std::array<QTimer*, kTimerCount> m_timers{};
+    std::array<int, kTimerCount> m_intervals{};
+};
+
+// Two independent cue players. Without an audio device the cues are silent, said once
+// on standard error.
+class QtSound final : public SoundOutput {
+public:
+    explicit QtSound(QObject* owner);
+    void play(Player player, const std::filesystem::path& file) override;
+    void stop(Player player) override;
+
+private:
+    QSoundEffect* effect(Player player);
+    QObject* m_owner;
+    std::array<QSoundEffect*, 2> m_effects{};
+    bool m_noDevice = false;
+    bool m_checked = false;
+};
+
+// The dialogue pane: every line centred, written with the attributes of its speaker.
+class QtPane final : public DialoguePane {
+public:
+    struct Style {
+        QColor colour;
+        QFont font;
+    };
+    using StyleSource = std::function<Style(Speaker)>;
+
+    explicit QtPane(StyleSource styles) : m_styles(std::move(styles)) {}
+    void attach(QTextEdit* edit) { m_edit = edit; }
+    void appendLine(const std::string& text, Speaker speaker) override;
+    void appendMessage(const std::string& text, std::int32_t colour) override;
+    void removeLastLine() override;
+    void clear() override;
+    int lineCount() const override { return m_lines; }
+
+private:
+    void append(const std::string& text, const QColor& colour, const QFont* font);
+    QTextEdit* m_edit = nullptr;
+    StyleSource m_styles;
+    int m_lines = 0;
+    QColor m_lastColour;
+    QFont m_lastFont;
+};
+
+class QtCursor final : public BusyCursor {
+public:
+    void setBusy(bool busy) override;
+
+private:
+    bool m_busy = false;
+};
+
+} // namespace talvir::gui

@@ -1,0 +1,357 @@
+#include "talvir/gui/TForm1.h"
+
+#include "talvir/gui/WidgetStyle.h"
+
+#include "common/Cp1251.h"
+#include "common/Error.h"
+#include "common/TextFiles.h"
+#include "qtplatform/InputValidator.h"
+#include "qtplatform/Platform.h"
+#include "qtplatform/QtText.h"
+#include "talvir/gui/SpinEdit.h"
+#include "talvir/gui/TForm2.h"
+#include "talvir/pacing/ExternalFileSettings.h"
+#include "talvir/shell/MainWindowRules.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace talvir {
+using gui::designFont;
+using gui::setTextColour;
+using gui::toQt;
+
+namespace {
+
+constexpr int kClientWidth = 587;
+constexpr int kClientHeight = 361;
+constexpr int kStatusHeight = 19;
+
+} // namespace
+
+TForm1::TForm1(Services services, QWidget* parent)
+    : QMainWindow(parent), m_services(std::move(services)), m_timers(this), m_realSound(this),
+      m_pane([this](Speaker s) {
+          return s == Speaker::User ? gui::QtPane::Style{ColorDialog2, FontDialog1}
+                                    : gui::QtPane::Style{ColorDialog3, FontDialog2};
+      }),
+      m_ctx(m_services.dir, m_services.random, m_services.clock, m_timers,
+            m_services.sound ? *m_services.sound : static_cast<SoundOutput&>(m_realSound), m_pane,
+            m_cursor, m_services.errors),
+      m_output(m_ctx), m_repeats(m_services.errors)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("-=ТАЛЬВИР=-   Разработчик: Крамалев.   [v2.55]"));
+    setFont(designFont());
+    ColorDialog1 = Qt::black;
+    ColorDialog2 = Qt::black;
+    ColorDialog3 = Qt::black;
+    FontDialog1 = FontDialog2 = FontDialog3 = designFont();
+
+    buildControls();
+    buildMenu();
+    buildTimers();
+    m_pane.attach(RE1);
+
+    // Fixed single border with a minimize button: no maximize, no resizing.
+    gui::fixMainWindow(*this, kClientWidth, kClientHeight);
+
+    guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildControls()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    setCentralWidget(central);
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(windowPalette);
+    setAutoFillBackground(true);
+
+    TabControl1 = new QFrame(central);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    TabControl1->setGeometry(0, 0, 588, 313);
+
+    RE1 = new QTextEdit(TabControl1);
+    RE1->setObjectName(QStringLiteral("RE1"));
+    RE1->setGeometry(3, 5, 581, 304);
+    RE1->setReadOnly(true);
+    RE1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RE1->setLineWrapMode(QTextEdit::WidgetWidth);
+    RE1->viewport()->setCursor(Qt::ForbiddenCursor);
+    RE1->setToolTip(QStringLiteral("Поле для отображения диалога"));
+    RE1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setTextColour(RE1, QPalette::Base, QColor(192, 192, 192));
+
+    TabControl2 = new QFrame(central);
+    TabControl2->setObjectName(QStringLiteral("TabControl2"));
+    TabControl2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    TabControl2->setGeometry(0, 312, 585, 30);
+
+    Input = new QLineEdit(TabControl2);
+    Input->setObjectName(QStringLiteral("Input"));
+    Input->setGeometry(3, 5, 422, 21);
+    Input->setMaxLength(255);
+    Input->setFont(designFont());
+    Input->setToolTip(QStringLiteral("Поле для ввода фразы пользователя"));
+    Input->setValidator(new gui::Cp1251Validator(Input));
+    setTextColour(Input, QPalette::Base, QColor(192, 192, 192));
+    setTextColour(Input, QPalette::Text, Qt::black);
+    Input->installEventFilter(this);
+    connect(Input, &QLineEdit::textChanged, this, [this] { guarded([this] { InputChange(); }); });
+
+    auto makeButton = [this](const char* name, const QString& caption, int x, int w,
+                             const QString& hint) {
+        auto* b = new QToolButton(TabControl2);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setAutoRaise(true);
+        b->setGeometry(x, 5, w, 22);
+        b->setEnabled(false);
+        b->setToolTip(hint);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    Cancel = makeButton("Cancel", QStringLiteral("<"), 426, 27,
+                        QStringLiteral("Отмена (Альтернатива клавиша: <Ctrl + Z>)"));
+    Cancel->setCursor(Qt::PointingHandCursor);
+    EnRus = makeButton("EnRus", QStringLiteral("E/R"), 453, 43,
+                       QStringLiteral("Раскладка (Альтернатива клавиша: <Ctrl + S>)"));
+    Speak = makeButton("Speak", QStringLiteral("Сказать"), 496, 86,
+                       QStringLiteral("Кнопка отправки текста (Альтернативная клавиша: <ENTER>)"));
+    connect(Cancel, &QToolButton::clicked, this, [this] { guarded([this] { CancelClick(); }); });
+    connect(Speak, &QToolButton::clicked, this, [this] { guarded([this] { SpeakClick(); }); });
+
+    // The window's default button lies outside the visible area; Enter clicks it.
+    Talk = new QPushButton(QStringLiteral("<ENTER> (Для кнопки сказать)"), central);
+    Talk->setObjectName(QStringLiteral("Talk"));
+    Talk->setGeometry(-200, 0, 186, 17);
+    Talk->setDefault(true);
+    Talk->setEnabled(false);
+    Talk->setFocusPolicy(Qt::NoFocus);
+    connect(Talk, &QPushButton::clicked, this, [this] { guarded([this] { TalkClick(); }); });
+
+    auto* bar = statusBar();
+    bar->setObjectName(QStringLiteral("SB1"));
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(kStatusHeight);
+    bar->setCursor(Qt::WhatsThisCursor);
+    bar->setToolTip(QStringLiteral("Индикатор"));
+    const int widths[3] = {130, 322, 50};
+    for (int i = 0; i < 3; ++i) {
+        SB1Panels[i] = new QLabel(bar);
+        SB1Panels[i]->setObjectName(QStringLiteral("SB1Panel%1").arg(i));
+        SB1Panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (i < 2)
+            SB1Panels[i]->setFixedWidth(widths[i]);
+        else
+            SB1Panels[i]->setMinimumWidth(widths[i]);
+        bar->addPermanentWidget(SB1Panels[i], i == 2 ? 1 : 0);
+    }
+    SB1Panels[2]->setText(QStringLiteral("Режим Cpu\\User"));
+}
+
+void TForm1::buildMenu()
+{
+    auto* bar = menuBar();
+    auto item = [this](QMenu* menu, const char* name, const QString& caption) {
+        auto* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    auto submenu = [](QMenu* parent, const char* name, const QString& caption) {
+        auto* m = parent->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+
+    N1 = bar->addMenu(QStringLiteral("&Система"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = item(N1, "N2", QStringLiteral("&Новый диалог"));
+    // Shortcuts without a visible entry: actions of the window, drawn as separators.
+    N23 = new QAction(QStringLiteral("-"), this);
+    N23->setObjectName(QStringLiteral("N23"));
+    N23->setShortcut(Qt::Key_F5);
+    addAction(N23);
+    N1->addSeparator();
+    N17 = submenu(N1, "N17", QStringLiteral("&Подробнее о базе:"));
+    N18 = item(N17, "N18", QStringLiteral("&Входящие выражения:"));
+    N19 = item(N17, "N19", QStringLiteral("&Исходящие выражения:"));
+    N20 = item(N17, "N20", QStringLiteral("&Итого:"));
+    N3 = new QAction(QStringLiteral("-"), this);
+    N3->setObjectName(QStringLiteral("N3"));
+    N3->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N3->setEnabled(false);
+    addAction(N3);
+    connect(N3, &QAction::triggered, this, [this] { guarded([this] { N3Click(); }); });
+    N1->addSeparator();
+    N4 = item(N1, "N4", QStringLiteral("В&ыход"));
+    connect(N2, &QAction::triggered, this, [this] { guarded([this] { N2Click(); }); });
+    connect(N4, &QAction::triggered, this, [this] { guarded([this] { N4Click(); }); });
+
+    N5 = bar->addMenu(QStringLiteral("&Настройки"));
+    N5->setObjectName(QStringLiteral("N5"));
+    N6 = item(N5, "N6", QStringLiteral("&Цвет основного фона "));
+    N21 = item(N5, "N21", QStringLiteral("Ц&вет фона поля вывода реплик"));
+    N16 = item(N5, "N16", QStringLiteral("Цв&ет фона поля ввода реплик"));
+    N9 = item(N5, "N9", QStringLiteral("Цве&т шрифтов кнопок на панели"));
+    N7 = submenu(N5, "N7", QStringLiteral("Цвет &реплик"));
+    User1 = item(N7, "User1", QStringLiteral("&User"));
+    Cpu1 = item(N7, "Cpu1", QStringLiteral("&Cpu"));
+    Mystring2 = item(N7, "Mystring2", QStringLiteral("&My string"));
+    N10 = submenu(N5, "N10", QStringLiteral("&Параметры шрифта"));
+    User2 = item(N10, "User2", QStringLiteral("&User"));
+    Cpu2 = item(N10, "Cpu2", QStringLiteral("&Cpu"));
+    Mystring1 = item(N10, "Mystring1", QStringLiteral("&My string"));
+    N5->addSeparator()->setObjectName(QStringLiteral("N8"));
+    N13 = item(N5, "N13", QStringLiteral("Вернуть первоначальные настройки"));
+    N13->setCheckable(true);
+    N13->setChecked(true);
+
+    N25 = bar->addMenu(QStringLiteral("Сервис"));
+    N25->setObjectName(QStringLiteral("N25"));
+    N22 = item(N25, "N22", QStringLiteral("&Вызвать виртуальную клавиатуру"));
+    N24 = item(N25, "N24", QStringLiteral("Speed Word"));
+    N24->setCheckable(true);
+    N40 = item(N25, "N40", QStringLiteral("&Full Screen"));
+    N40->setCheckable(true);
+    N25->addSeparator()->setObjectName(QStringLiteral("N14"));
+    N37 = submenu(N25, "N37", QStringLiteral("&Режим"));
+    CpuUser1 = item(N37, "CpuUser1", QStringLiteral("&Cpu\\User"));
+    CpuUser1->setCheckable(true);
+    CpuUser1->setChecked(true);
+    Cpu31 = item(N37, "Cpu31", QStringLiteral("C&pu\\Cpu"));
+    Cpu31->setCheckable(true);
+    N38 = item(N25, "N38", QStringLiteral("Ре&дактор"));
+    connect(CpuUser1, &QAction::triggered, this, [this] { guarded([this] { CpuUser1Click(); }); });
+    connect(Cpu31, &QAction::triggered, this, [this] { guarded([this] { Cpu31Click(); }); });
+    connect(N38, &QAction::triggered, this, [this] { guarded([this] { N38Click(); }); });
+
+    N11 = bar->addMenu(QStringLiteral("С&правка"));
+    N11->setObjectName(QStringLiteral("N11"));
+    N12 = item(N11, "N12", QStringLiteral("&О программе..."));
+}
+
+void TForm1::buildTimers()
+{
+    struct Design {
+        Timer timer;
+        int interval;
+        void (TForm1::*handler)();
+    };
+    const Design design[] = {
+        {Timer::T1, 1, &TForm1::T1Timer},
+        {Timer::T2, 1000, &TForm1::T2Timer},
+        {Timer::T3, 1, &TForm1::T3Timer},
+        {Timer::T4, 1, &TForm1::T4Timer},
+        {Timer::T5, 1, &TForm1::T5Timer},
+        {Timer::T6, 1, &TForm1::T6Timer},
+        {Timer::T7, 1, &TForm1::T7Timer},
+        {Timer::T8, 1000, &TForm1::T8Timer},
+        {Timer::T9, 1000, &TForm1::T9Timer},
+        {Timer::T10, 1, &TForm1::T10Timer},
+        {Timer::T11, 1, nullptr},
+        {Timer::T12, 1, &TForm1::T12Timer},
+        {Timer::T13, 1, &TForm1::T13Timer},
+    };
+    for (const auto& d : design) {
+        m_timers.setInterval(d.timer, d.interval);
+        m_timers.timer(d.timer).setObjectName(QStringLiteral("T%1").arg(static_cast<int>(d.timer)));
+        if (d.handler)
+            connect(&m_timers.timer(d.timer), &QTimer::timeout, this,
+                    [this, h = d.handler] { guarded([this, h] { (this->*h)(); }); });
+    }
+}
+
+void TForm1::attachForms(TForm2* editor, TForm3* about, TForm4* keyboard)
+{
+    Form2 = editor;
+    Form3 = about;
+    Form4 = keyboard;
+    m_ctx.editorPath = [this] { return editorFields().path; };
+}
+
+void TForm1::startTimers()
+{
+    // The log header comes first, before anything can write a dialogue line; its first
+    // tick arms the other start-up one-shots (armStartupOneShots).
+    for (Timer t : {Timer::T12, Timer::T1, Timer::T5, Timer::T2})
+        m_timers.arm(t);
+}
+
+void TForm1::armStartupOneShots()
+{
+    if (m_startupArmed)
+        return;
+    m_startupArmed = true;
+    // The knowledge-base load before the first turn, then the intro, whose end gives the
+    // greeting its chance (so a start-up sees one greeting draw, after the shake).
+    for (Timer t : {Timer::T3, Timer::T7, Timer::T10, Timer::T8, Timer::T11})
+        m_timers.arm(t);
+}
+
+void TForm1::guarded(const std::function<void()>& handler)
+{
+    runGuarded(m_services.errors, handler);
+    m_cursor.setBusy(false);
+}
+
+QString TForm1::statusPanel(int index) const
+{
+    return SB1Panels[index]->text();
+}
+
+void TForm1::setStatusPanel(int index, const QString& text)
+{
+    SB1Panels[index]->setText(text);
+}
+
+void TForm1::FormCreate()
+{
+    // The hint colour and timing are set for the whole application at start.
+    readLines(m_ctx.dir, "Base\\Words.dat");
+    m_ctx.configFile.load(m_ctx.dir);
+    applyStartupSettings(m_ctx.configFile, *this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Input) {
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The window's own shortcuts (undo of the dialogue) win over the line's.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Undo)) {
+                event->ignore();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                mods == Qt::NoModifier) {
+                if (Talk->isEnabled())
+                    Talk->click();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace talvir

@@ -1,0 +1,129 @@
+// The main window's handlers for the lines the program says by itself, the dialogue log,
+// the intro shake, the farewell and the knowledge-base numbers. The rules live in
+// talvir/pacing; these handlers only move the window and touch its widgets.
+#include "qtplatform/QtText.h"
+#include "talvir/gui/TForm1.h"
+#include "talvir/gui/WindowSystem.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <chrono>
+#include <thread>
+
+namespace talvir {
+namespace {
+
+// The smallest outer size a window with a caption bar may take.
+constexpr int kSmallestWidth = 112;
+constexpr int kSmallestHeight = 27;
+
+void setTopMenusEnabled(std::initializer_list<QMenu*> menus, bool enabled)
+{
+    for (QMenu* m : menus)
+        m->menuAction()->setEnabled(enabled);
+}
+
+} // namespace
+
+void TForm1::T2Timer()
+{
+    m_repeats.run("T2Timer", [this] { m_programLines.T2Timer(); });
+}
+
+void TForm1::T9Timer()
+{
+    m_repeats.run("T9Timer", [this] { m_programLines.T9Timer(); });
+}
+
+void TForm1::T10Timer()
+{
+    m_repeats.run("T10Timer", [this] { m_programLines.T10Timer(); });
+}
+
+void TForm1::T13Timer()
+{
+    m_repeats.run("T13Timer", [this] { m_programLines.T13Timer(); });
+}
+
+void TForm1::T12Timer()
+{
+    m_repeats.run("T12Timer", [this] { m_dialogueLog.T12Timer(); });
+    armStartupOneShots();
+}
+
+void TForm1::T8Timer()
+{
+    m_repeats.run("T8Timer", [this] {
+        m_statistics.T8Timer([this](KnowledgeStatistics::Item item, const std::string& suffix) {
+            QAction* a = item == KnowledgeStatistics::Item::Incoming   ? N18
+                         : item == KnowledgeStatistics::Item::Outgoing ? N19
+                                                                       : N20;
+            a->setText(a->text() + gui::toQt(suffix));
+        });
+    });
+}
+
+void TForm1::T7Timer()
+{
+    m_repeats.run("T7Timer", [this] {
+        const auto steps = m_intro.begin();
+        if (!steps)
+            return;
+        Input->setReadOnly(true);
+        setTopMenusEnabled({N1, N5, N11, N25}, false);
+        // Every jump within this one tick: the top edge first, then the left edge. Each
+        // jump is sent to the display at once and held a moment, or only the last would
+        // ever be seen.
+        for (const ShakeStep& s : *steps) {
+            move(frameGeometry().left(), s.y);
+            move(s.x, s.y);
+            if (gui::sendWindowMovesNow())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (const QScreen* screen =
+                this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+        Input->setReadOnly(false);
+        setTopMenusEnabled({N1, N5, N11}, true);
+        m_intro.finish();
+        setTopMenusEnabled({N25}, true);
+    });
+}
+
+void TForm1::T4Timer()
+{
+    m_repeats.run("T4Timer", [this] {
+        const Farewell::Tick tick = m_farewell.T4Timer();
+        if (tick.leave) {
+            N4Click();
+            return;
+        }
+        const QRect outer = frameGeometry();
+        const WindowRect next =
+            Farewell::shrink({outer.left(), outer.top(), outer.width(), outer.height()},
+                             kSmallestWidth, kSmallestHeight);
+        const QSize frameExtra = outer.size() - size();
+        setFixedSize(std::max(1, next.width - frameExtra.width()),
+                     std::max(1, next.height - frameExtra.height()));
+        move(next.left, next.top);
+        if (tick.cue)
+            m_output.playCue(Player::MP, "Sound\\Close.wav");
+    });
+}
+
+void TForm1::N2Click()
+{
+    m_dialogueLog.newDialogue();
+    Input->clear();
+}
+
+void TForm1::N4Click()
+{
+    // The window stays open, with its transcript, when the log cannot be written.
+    m_dialogueLog.appendToFile();
+    close();
+}
+
+} // namespace talvir

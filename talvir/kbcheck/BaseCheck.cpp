@@ -1,0 +1,322 @@
+#include "talvir/kbcheck/BaseCheck.h"
+
+#include "common/Cp1251.h"
+#include "common/TextFiles.h"
+#include "settings/Layout.h"
+#include "settings/Values.h"
+#include "talvir/dialogue/ForwardMatch.h"
+#include "talvir/dialogue/KbLine.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace talvir {
+namespace {
+
+struct RawLine {
+    std::string_view text;
+    std::string_view end; // "\r\n", "\n", "\r" or "" for a last line without end
+};
+
+std::vector<RawLine> splitKeepingEnds(std::string_view bytes)
+{
+    std::vector<RawLine> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t stop = bytes.find_first_of("\r\n", start);
+        if (stop == std::string_view::npos) {
+            lines.push_back({bytes.substr(start), {}});
+            break;
+        }
+        const size_t endLength = bytes.compare(stop, 2, "\r\n") == 0 ? 2 : 1;
+        lines.push_back({bytes.substr(start, stop - start), bytes.substr(stop, endLength)});
+        start = stop + endLength;
+    }
+    return lines;
+}
+
+// True when the bytes hold at least one multi-byte UTF-8 sequence and no invalid one: a
+// file saved as UTF-8, whose Russian letters the program would read as pairs of symbols.
+bool looksLikeUtf8(std::string_view bytes)
+{
+    bool multiByte = false;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        size_t length = b < 0x80             ? 1
+                        : (b & 0xE0) == 0xC0 ? 2
+                        : (b & 0xF0) == 0xE0 ? 3
+                        : (b & 0xF8) == 0xF0 ? 4
+                                             : 0;
+        if (length == 0 || i + length > bytes.size())
+            return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        multiByte = multiByte || length > 1;
+        i += length;
+    }
+    return multiByte;
+}
+
+std::string quoted(std::string_view cp1251Text)
+{
+    return "\xab" + std::string(cp1251Text) + "\xbb"; // « »
+}
+
+class Checker {
+public:
+    explicit Checker(std::vector<CheckFinding>& out) : m_out(out) {}
+
+    void add(std::string_view file, size_t line, std::string problem)
+    {
+        m_out.push_back({std::string(file), line, std::move(problem)});
+    }
+
+    // The text checks every file gets. Returns the lines, or nothing when the file cannot
+    // be taken line by line (not Windows-1251 at all).
+    std::optional<std::vector<RawLine>> text(std::string_view file, std::string_view bytes)
+    {
+        if (looksLikeUtf8(bytes)) {
+            add(file, 0,
+                "the file is UTF-8, not Windows-1251: convert it with "
+                "iconv -f UTF-8 -t CP1251");
+            return std::nullopt;
+        }
+        auto lines = splitKeepingEnds(bytes);
+        size_t otherEnds = 0, firstOther = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const auto& l = lines[i];
+            if (l.text.find('\0') != std::string_view::npos)
+                add(file, i + 1, "a NUL byte: the program would read the file only up to it");
+            if (l.text.find('\x98') != std::string_view::npos)
+                add(file, i + 1, "byte 0x98, which is no character in Windows-1251");
+            if (l.end != "\r\n") {
+                if (otherEnds++ == 0)
+                    firstOther = i + 1;
+            }
+        }
+        if (otherEnds == 1 && lines.back().end.empty() && firstOther == lines.size())
+            add(file, firstOther, "the last line has no line end (CR LF)");
+        else if (otherEnds > 0)
+            add(file, firstOther,
+                "line ends other than CR LF on " + std::to_string(otherEnds) +
+                    " line(s), the first here");
+        return lines;
+    }
+
+private:
+    std::vector<CheckFinding>& m_out;
+};
+
+bool holdsLowerCase(std::string_view key)
+{
+    return std::any_of(key.begin(), key.end(), [](char c) { return cp1251::toUpper(c) != c; });
+}
+
+// The answer part of a line: after the first "^".
+std::string_view answersOf(std::string_view line)
+{
+    const size_t caret = line.find('^');
+    return caret == std::string_view::npos ? std::string_view() : line.substr(caret + 1);
+}
+
+void checkKnowledgeBase(Checker& check, std::string_view file, const std::vector<RawLine>& raw)
+{
+    struct Seen {
+        size_t line; // from 1
+        int depth;
+        std::string_view key;
+        bool matchable;
+    };
+    std::vector<Seen> lines;
+    lines.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const std::string_view text = raw[i].text;
+        const size_t n = i + 1;
+        const KbLine l = parseKbLine(text);
+        lines.push_back({n, l.depth, l.key, l.matchable()});
+        if (text.empty()) {
+            check.add(file, n, "an empty line");
+            continue;
+        }
+        if (!l.isEntry) {
+            check.add(file, n, "no \"^\": the line is no key and never answers");
+            continue;
+        }
+        if (l.key.empty())
+            check.add(file, n, "an empty key: the line never answers");
+        if (l.key.find_first_of(";|@") != std::string_view::npos)
+            check.add(file, n, "the key " + quoted(l.key) + " holds \";\", \"|\" or \"@\"");
+        if (holdsLowerCase(l.key))
+            check.add(file, n,
+                      "the key " + quoted(l.key) +
+                          " holds lower-case letters and never matches a phrase");
+        std::string_view answers = answersOf(text);
+        if (!answers.empty() && answers.back() == '@')
+            answers.remove_suffix(1);
+        const size_t lastEnd = answers.rfind(';');
+        const std::string_view unfinished =
+            lastEnd == std::string_view::npos ? answers : answers.substr(lastEnd + 1);
+        if (!unfinished.empty())
+            check.add(file, n, "the entry " + quoted(unfinished) + " is not ended by \";\"");
+        size_t entryStart = 0;
+        while (entryStart < answers.size()) {
+            const size_t stop = answers.find(';', entryStart);
+            const std::string_view entry =
+                answers.substr(entryStart, stop == std::string_view::npos ? std::string_view::npos
+                                                                          : stop - entryStart);
+            if (std::count(entry.begin(), entry.end(), '|') > 1 ||
+                entry.find('@') != std::string_view::npos)
+                check.add(file, n,
+                          "the entry " + quoted(entry) + " holds a second \"|\" or an \"@\"");
+            if (stop == std::string_view::npos)
+                break;
+            entryStart = stop + 1;
+        }
+    }
+
+    // Branch blocks: a line at depth d + 1 follows the nearest line above it at depth d,
+    // and is only tried after a reply from that line.
+    std::vector<long> parents(lines.size(), -1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Seen& l = lines[i];
+        if (l.depth == 0)
+            continue;
+        for (size_t k = i; k-- > 0;)
+            if (lines[k].depth < l.depth) {
+                parents[i] = static_cast<long>(k);
+                break;
+            }
+        if (parents[i] < 0) {
+            check.add(file, l.line, "a branch line with no key above it: never reached");
+            continue;
+        }
+        const Seen& parent = lines[static_cast<size_t>(parents[i])];
+        if (parent.depth + 1 != l.depth)
+            check.add(file, l.line,
+                      "the branch jumps from depth " + std::to_string(parent.depth) + " to " +
+                          std::to_string(l.depth) + ": never reached");
+        else if (!parent.matchable)
+            check.add(file, l.line, "a branch under a line without answers: never reached");
+    }
+
+    // A line whose whole key holds an earlier sibling's key never answers: the lookup
+    // takes the first fitting line, and every phrase that holds this key holds that one.
+    for (size_t j = 0; j < lines.size(); ++j) {
+        if (!lines[j].matchable)
+            continue;
+        const std::string upper = cp1251::upper(lines[j].key);
+        for (size_t i = 0; i < j; ++i) {
+            if (!lines[i].matchable || lines[i].depth != lines[j].depth || parents[i] != parents[j])
+                continue;
+            if (lines[j].key.find(lines[i].key) == std::string_view::npos ||
+                forwardMatchUpper(upper, lines[i].key, 1) == 0)
+                continue;
+            check.add(file, lines[j].line,
+                      "the key " + quoted(lines[j].key) + " never answers: the earlier key " +
+                          quoted(lines[i].key) + " on line " + std::to_string(lines[i].line) +
+                          " matches every phrase that holds it");
+            break;
+        }
+    }
+}
+
+void checkConfig(Checker& check, std::string_view file, const std::vector<RawLine>& raw)
+{
+    using settings::ValueForm;
+    if (raw.size() < static_cast<size_t>(settings::row::Count))
+        check.add(file, 0,
+                  "the file holds " + std::to_string(raw.size()) + " rows; the program reads " +
+                      std::to_string(settings::row::Count));
+    const size_t rows = std::min(raw.size(), static_cast<size_t>(settings::row::Count));
+    for (size_t i = 0; i < rows; ++i) {
+        const int n = static_cast<int>(i) + 1;
+        const auto layout = settings::rowLayout(n);
+        if (layout.form == ValueForm::Spacer)
+            continue;
+        const std::string_view text = raw[i].text;
+        const size_t eq = text.find('=');
+        const std::string_view key = eq == std::string_view::npos ? text : text.substr(0, eq);
+        if (cp1251::upper(key) != cp1251::upper(layout.key)) {
+            check.add(file, i + 1,
+                      "row " + std::to_string(n) + " should hold the key \"" +
+                          std::string(layout.key) + "\"");
+            continue;
+        }
+        const std::string_view value =
+            eq == std::string_view::npos ? std::string_view() : text.substr(eq + 1);
+        auto outOfRange = [&](std::string what) {
+            check.add(file, i + 1, "\"" + std::string(layout.key) + "\": " + what);
+        };
+        switch (layout.form) {
+        case ValueForm::Switch:
+            if (settings::readSwitch(value) == settings::Switch::Other)
+                outOfRange("neither Yes nor No");
+            break;
+        case ValueForm::Colour:
+        case ValueForm::Size: {
+            std::optional<std::int32_t> number;
+            try {
+                number = settings::toInt(value);
+            } catch (...) {
+            }
+            if (!number)
+                outOfRange(quoted(value) + " is no whole number");
+            else if (layout.form == ValueForm::Colour && (*number < 0 || *number > 0xFFFFFF))
+                outOfRange(std::to_string(*number) + " is no colour (0 to 16777215)");
+            else if (layout.form == ValueForm::Size && (*number < 1 || *number > 200))
+                outOfRange(std::to_string(*number) + " is no font size (1 to 200)");
+            break;
+        }
+        case ValueForm::Style:
+            if (!settings::recogniseStyle(value) && value != "[fsUnderLine]")
+                outOfRange(quoted(value) + " is none of the five style texts");
+            break;
+        case ValueForm::FontFace:
+        case ValueForm::Path:
+        case ValueForm::Spacer:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<CheckFinding> checkWorkingDirectory(const WorkDir& dir)
+{
+    static constexpr std::array<std::string_view, 14> kBaseFiles = {
+        "Words.Dat",      "W1.Dat",     "W2.Dat",         "Povtor.Dat", "X.Dat",
+        "BigString.Dat",  "CPUpvt.dat", "AI.dat",         "Begin.dat",  "Pause.Dat",
+        "Collection.Dat", "Log.dat",    "dictionary.dat", "Config.ini"};
+    std::vector<CheckFinding> findings;
+    Checker check(findings);
+    for (const std::string_view name : kBaseFiles) {
+        const bool config = name == "Config.ini";
+        const std::string spelled = config ? std::string(name) : "Base\\" + std::string(name);
+        const std::string shown = config ? std::string(name) : "Base/" + std::string(name);
+        const auto bytes = readBytes(dir.resolve(spelled));
+        if (!bytes) {
+            check.add(shown, 0, "missing or unreadable");
+            continue;
+        }
+        const auto lines = check.text(shown, *bytes);
+        if (!lines)
+            continue;
+        if (name == "Words.Dat")
+            checkKnowledgeBase(check, shown, *lines);
+        else if (config)
+            checkConfig(check, shown, *lines);
+    }
+    return findings;
+}
+
+std::string describe(const CheckFinding& f)
+{
+    std::string where = f.file;
+    if (f.line > 0)
+        where += ":" + std::to_string(f.line);
+    return where + ": " + cp1251::toUtf8(f.problem);
+}
+
+} // namespace talvir

@@ -1,0 +1,181 @@
+#include "common/Error.h"
+#include "support/CaseNames.h"
+#include "support/Fakes.h"
+#include "talvir/core/DialogueOutput.h"
+
+#include <gtest/gtest.h>
+
+namespace talvir {
+namespace {
+using test::u;
+using test::w;
+
+// The smallest playable cue: 8 kHz mono 8-bit PCM with a few samples.
+std::string tinyWav()
+{
+    auto le32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    const std::string fmt = std::string("\x01\x00\x01\x00", 4) + le32(8000) + le32(8000) +
+                            std::string("\x01\x00\x08\x00", 4);
+    const std::string data(4, '\x80');
+    const std::string body = "WAVE" + std::string("fmt ") + le32(16) + fmt + "data" +
+                             le32(static_cast<std::uint32_t>(data.size())) + data;
+    return "RIFF" + le32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+struct OutputFixture : test::EngineFixture {
+    DialogueOutput output{ctx};
+    void soundSwitch(const std::string& value)
+    {
+        ctx.configFile.setLines(
+            {"Colour=0", "Size=8", "Visual effect=Yes", "Sound effect=" + value});
+    }
+};
+
+struct SwitchCase {
+    const char* value;
+    bool plays;
+    bool stops;
+};
+class DialogueOutputCueSwitch : public ::testing::TestWithParam<SwitchCase> {};
+TEST_P(DialogueOutputCueSwitch, ReadAtEveryCue)
+{
+    OutputFixture f;
+    f.work.writeBytes("Sound/Button3.wav", tinyWav());
+    f.soundSwitch(w(GetParam().value));
+    f.output.playCue(Player::MP, "Sound\\Button3.wav");
+    std::vector<std::string> expected;
+    if (GetParam().plays)
+        expected.push_back("Button3.wav");
+    if (GetParam().stops)
+        expected.push_back("");
+    std::vector<std::string> got;
+    for (const auto& e : f.sound.events) {
+        EXPECT_EQ(e.player, Player::MP);
+        got.push_back(e.file);
+    }
+    EXPECT_EQ(got, expected);
+}
+INSTANTIATE_TEST_SUITE_P(Values, DialogueOutputCueSwitch,
+                         ::testing::Values(SwitchCase{"YES", true, false},
+                                           SwitchCase{"yes", true, false},
+                                           SwitchCase{"No", false, true},
+                                           SwitchCase{"Да", false, false},
+                                           SwitchCase{"", false, false}),
+                         test::CaseName());
+
+TEST(DialogueOutputCues, MissingFileIsSilentAndTheLineStillAppears)
+{
+    OutputFixture f;
+    f.soundSwitch("Yes");
+    f.output.showUserLine(w("Привет."));
+    EXPECT_TRUE(f.sound.events.empty());
+    EXPECT_EQ(f.pane.texts(), std::vector<std::string>{"Привет."});
+    EXPECT_TRUE(f.errors.messages.empty());
+}
+
+TEST(DialogueOutputCues, UnplayableFileStopsTheLineBeforeItIsShown)
+{
+    OutputFixture f;
+    f.soundSwitch("Yes");
+    f.work.writeBytes("Sound/CpuSound.wav", "not a wave file");
+    try {
+        f.output.showProgramLine(w("Привет."), Player::MP2);
+        FAIL();
+    } catch (const TalvirError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot play file Sound\\CpuSound.wav");
+    }
+    EXPECT_TRUE(f.pane.lines.empty());
+    EXPECT_TRUE(f.ctx.log.lines.empty());
+    // With the switch at NO the same file is never opened.
+    f.soundSwitch("No");
+    f.output.showProgramLine(w("Привет."), Player::MP2);
+    EXPECT_EQ(f.pane.lineCount(), 1);
+}
+
+TEST(DialogueOutputCues, IdlePromptOrderShowsTheLineBeforeItsCueFails)
+{
+    OutputFixture f;
+    f.soundSwitch("Yes");
+    f.work.writeBytes("Sound/CpuSound.wav", "RIFF");
+    EXPECT_THROW(
+        f.output.showProgramLine(w("Ты здесь?"), Player::MP2, DialogueOutput::CueOrder::After),
+        TalvirError);
+    EXPECT_EQ(f.pane.texts(), std::vector<std::string>{"Ты здесь?"});
+    EXPECT_EQ(f.ctx.log.lines.size(), 1u);
+}
+
+TEST(DialogueOutputLines, PaneStylesAndLogFormats)
+{
+    OutputFixture f;
+    f.soundSwitch("Yes");
+    f.work.writeBytes("Sound/Button3.wav", tinyWav());
+    f.work.writeBytes("Sound/CpuSound.wav", tinyWav());
+    f.output.showUserLine(w("Привет."));
+    f.output.showProgramLine(w("Здравствуй!"), Player::MP2);
+    f.output.showProgramLine("", Player::MP);
+    ASSERT_EQ(f.pane.lines.size(), 3u);
+    EXPECT_EQ(f.pane.lines[0].speaker, Speaker::User);
+    EXPECT_EQ(f.pane.lines[1].speaker, Speaker::Program);
+    EXPECT_EQ(u(f.ctx.log.lines[0]), "[14:05:09] USER:     Привет.");
+    EXPECT_EQ(u(f.ctx.log.lines[1]), "[14:05:09] CPU:     Здравствуй!");
+    EXPECT_EQ(u(f.ctx.log.lines[2]), "[14:05:09] CPU:     ");
+    ASSERT_EQ(f.sound.events.size(), 3u);
+    EXPECT_EQ(f.sound.events[0].player, Player::MP);
+    EXPECT_EQ(f.sound.events[0].file, "Button3.wav");
+    EXPECT_EQ(f.sound.events[1].player, Player::MP2);
+    EXPECT_EQ(f.sound.events[1].file, "CpuSound.wav");
+    EXPECT_EQ(f.sound.events[2].player, Player::MP);
+}
+
+struct SuffixCase {
+    const char* previous;
+    const char* candidate;
+    const char* shown; // "" with suffix: candidate + five spaces + the drawn line
+};
+class DialogueOutputRepeatSuffix : public ::testing::TestWithParam<SuffixCase> {};
+TEST_P(DialogueOutputRepeatSuffix, OnlyWhenTheLineWouldRepeat)
+{
+    OutputFixture f;
+    f.work.writeUtf8Lines("Base/CPUpvt.dat", {"Повторяюсь.", "Опять."});
+    f.ctx.state.previousAnswer = w(GetParam().previous);
+    const bool repeats = std::string(GetParam().shown) != GetParam().candidate;
+    if (repeats)
+        f.random.push(1);
+    EXPECT_EQ(u(f.output.applyRepeatSuffix(w(GetParam().candidate))), GetParam().shown);
+    EXPECT_EQ(f.random.remaining(), 0u);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, DialogueOutputRepeatSuffix,
+                         ::testing::Values(SuffixCase{"Привет.", "привет.", "привет.     Опять."},
+                                           SuffixCase{"Привет.", "ПРИВЕТ.", "ПРИВЕТ.     Опять."},
+                                           SuffixCase{"Ёж.", "ёж.", "ёж.     Опять."},
+                                           SuffixCase{"Привет.", "Привет!", "Привет!"},
+                                           SuffixCase{"Привет.", "Привет. ", "Привет. "},
+                                           SuffixCase{"", "Привет.", "Привет."},
+                                           // An empty previous line equals only an empty candidate.
+                                           SuffixCase{"", "", "     Опять."}),
+                         test::CaseName());
+
+TEST(DialogueOutputRepeatSuffixFailures, MissingOrEmptySuffixFile)
+{
+    OutputFixture f;
+    f.ctx.state.previousAnswer = w("Да.");
+    try {
+        f.output.applyRepeatSuffix(w("да."));
+        FAIL();
+    } catch (const TalvirError& e) {
+        EXPECT_STREQ(e.what(), "Cannot open file Base\\CPUpvt.dat");
+    }
+    f.work.writeUtf8Lines("Base/CPUpvt.Dat", {});
+    try {
+        f.output.applyRepeatSuffix(w("да."));
+        FAIL();
+    } catch (const TalvirError& e) {
+        EXPECT_STREQ(e.what(), "List index out of bounds (0)");
+    }
+}
+
+} // namespace
+} // namespace talvir

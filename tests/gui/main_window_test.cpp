@@ -1,0 +1,220 @@
+#include "common/Error.h"
+#include "settings/Values.h"
+#include "support/Fakes.h"
+#include "support/InstalledConfig.h"
+#include "support/WindowWorld.h"
+#include "talvir/gui/TForm1.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace talvir {
+namespace {
+
+// Types text as key presses carrying the characters, which works for any alphabet.
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// The installed settings with colours, sound and a first font of their own, so that applying
+// them shows on the window.
+Lines customisedConfig()
+{
+    namespace row = settings::row;
+    Lines config = test::installedConfig();
+    config[row::SoundEffect - 1] = "Sound effect=No";
+    config[row::ColourOutput - 1] = "Colour background fields output Strings=16777215";
+    config[row::ColourInput - 1] = "Colour background fields input Strings=65535";
+    config[row::ColourSpeak - 1] = "Colour fonts push buttons on panels \"To speak\"=255";
+    config[row::ColourUser - 1] = "Colour Strings \"User\"=16711680";
+    config[row::ColourCpu - 1] = "Colour Strings \"Cpu\"=255";
+    config[row::Style1 - 1] = "Style 1=[fsBold]";
+    config[row::Size1 - 1] = "Size 1=12";
+    return config;
+}
+
+struct MainWindow : ::testing::Test, test::WindowWorld {
+    std::unique_ptr<TForm1> form;
+
+    void writeFiles(bool withWords = true)
+    {
+        if (withWords)
+            work.writeUtf8Lines("Base/Words.Dat",
+                                {"ПРИВЕТ^", "_ХОРОШО^Я рад.;", "ПОКА^До свидания.;@"});
+        work.writeBytes("Config.ini", joinLines(customisedConfig()));
+    }
+    void create() { form = std::make_unique<TForm1>(services()); }
+};
+
+TEST_F(MainWindow, CreationAppliesTheSettings)
+{
+    writeFiles();
+    create();
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(form->RE1->palette().color(QPalette::Base), QColor(255, 255, 255));
+    EXPECT_EQ(form->Input->palette().color(QPalette::Base), QColor(255, 255, 0));
+    EXPECT_EQ(form->Speak->palette().color(QPalette::Active, QPalette::ButtonText),
+              QColor(255, 0, 0));
+    EXPECT_EQ(form->ColorDialog2, QColor(0, 0, 255));
+    EXPECT_EQ(form->ColorDialog3, QColor(255, 0, 0));
+    EXPECT_TRUE(form->FontDialog1.bold());
+    EXPECT_EQ(form->FontDialog1.pointSize(), 12);
+    EXPECT_EQ(form->windowTitle(),
+              QStringLiteral("-=ТАЛЬВИР=-   Разработчик: Крамалев.   [v2.55]"));
+}
+
+TEST_F(MainWindow, MissingKnowledgeBaseSkipsTheSettingsAndKeepsTheInputClosed)
+{
+    writeFiles(false);
+    create();
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_EQ(errors.messages[0], "Cannot open file Base\\Words.dat");
+    EXPECT_EQ(form->ColorDialog2, QColor(Qt::black)); // designed colours stay
+    EXPECT_EQ(form->RE1->palette().color(QPalette::Base), QColor(192, 192, 192));
+}
+
+TEST_F(MainWindow, StartupLoadShowsTheCountsAndOpensTheInput)
+{
+    writeFiles();
+    create();
+    form->timers().arm(Timer::T3);
+    form->T3Timer();
+    EXPECT_EQ(form->statusPanel(0), QStringLiteral("Загрузка окончена"));
+    EXPECT_EQ(form->statusPanel(1),
+              QStringLiteral("Программе известно:   [главные фразы - 2   ветки - 1]"));
+    EXPECT_EQ(form->statusPanel(2), QStringLiteral("Режим Cpu\\User"));
+    EXPECT_FALSE(form->Input->isReadOnly());
+    EXPECT_FALSE(form->timers().armed(Timer::T3));
+}
+
+TEST_F(MainWindow, FailedStartupLoadRunsOnceAndLeavesTheInputReadOnly)
+{
+    writeFiles();
+    create();
+    std::filesystem::remove(work.path() / "Base" / "Words.Dat");
+    form->timers().arm(Timer::T3);
+    EXPECT_THROW(form->T3Timer(), TalvirError);
+    EXPECT_TRUE(form->Input->isReadOnly());
+    EXPECT_FALSE(form->timers().armed(Timer::T3)) << "a failed load must not repeat every tick";
+    EXPECT_EQ(form->statusPanel(0), QStringLiteral("Идёт загрузка подождите..."));
+}
+
+TEST_F(MainWindow, SendControlsFollowTheInputLine)
+{
+    writeFiles();
+    create();
+    form->T1Timer();
+    EXPECT_FALSE(form->Speak->isEnabled());
+    EXPECT_FALSE(form->Talk->isEnabled());
+    EXPECT_FALSE(form->Cancel->isEnabled());
+    EXPECT_FALSE(form->N3->isEnabled());
+    typeText(form->Input, QStringLiteral("п"));
+    form->T1Timer();
+    EXPECT_TRUE(form->Speak->isEnabled());
+    EXPECT_TRUE(form->EnRus->isEnabled());
+    EXPECT_TRUE(form->Talk->isEnabled());
+}
+
+TEST_F(MainWindow, InputRefusesWhatTheCodePageCannotHoldAndStopsAt255)
+{
+    writeFiles();
+    create();
+    typeText(form->Input, QStringLiteral("日本"));
+    EXPECT_EQ(form->Input->text(), QString());
+    form->Input->insert(QStringLiteral("привет 日"));
+    EXPECT_EQ(form->Input->text(), QString())
+        << "a paste with a foreign character is refused whole";
+    form->Input->insert(QStringLiteral("Ёлка №1 «да»"));
+    EXPECT_EQ(form->Input->text(), QStringLiteral("Ёлка №1 «да»"));
+    form->Input->clear();
+    QTest::keyClicks(form->Input, QString(256, QLatin1Char('a')));
+    EXPECT_EQ(form->Input->text().size(), 255);
+}
+
+TEST_F(MainWindow, UndoRemovesTheLastLineOfPaneAndLogAndRunsTheIntroAgain)
+{
+    writeFiles();
+    create();
+    auto& ctx = form->context();
+    ctx.pane.appendLine("a", Speaker::User);
+    ctx.pane.appendMessage("b", 0x808000);
+    ctx.log.add("[14:05:09] USER:     a");
+    form->timers().disarm(Timer::T7);
+    form->T1Timer();
+    ASSERT_TRUE(form->Cancel->isEnabled());
+    form->N3Click();
+    EXPECT_EQ(ctx.pane.lineCount(), 1);
+    EXPECT_EQ(form->RE1->toPlainText(), QStringLiteral("a"));
+    EXPECT_TRUE(ctx.log.lines.empty());
+    EXPECT_TRUE(form->timers().armed(Timer::T7));
+    form->CancelClick();
+    form->T1Timer();
+    EXPECT_EQ(form->RE1->toPlainText(), QString());
+    EXPECT_FALSE(form->Cancel->isEnabled());
+}
+
+TEST_F(MainWindow, TypingPlaysTheKeyClickWhenSoundIsOn)
+{
+    writeFiles();
+    work.writeBytes(
+        "Sound/KeyBoard.wav",
+        std::string("RIFF\x24\0\0\0WAVEfmt "
+                    "\x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\0\0\0\0",
+                    44));
+    Lines config = customisedConfig();
+    config[settings::row::SoundEffect - 1] = "Sound effect=yes";
+    work.writeBytes("Config.ini", joinLines(config));
+    create();
+    typeText(form->Input, QStringLiteral("аб"));
+    ASSERT_EQ(sound.events.size(), 2u);
+    EXPECT_EQ(sound.events[0].file, "KeyBoard.wav");
+    EXPECT_EQ(sound.events[0].player, Player::MP);
+}
+
+TEST_F(MainWindow, EnterWithAModifierSendsNothing)
+{
+    writeFiles();
+    create();
+    int clicks = 0;
+    QObject::connect(form->Talk, &QPushButton::clicked, [&] { ++clicks; });
+    form->Input->setText(QStringLiteral("привет"));
+    form->T1Timer();
+    QTest::keyClick(form->Input, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(form->Input, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 0);
+    random.push({2, 1}); // the turn that the click starts draws its remark and long-phrase numbers
+    QTest::keyClick(form->Input, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(MainWindow, TheLogHeaderComesBeforeEveryOtherStartupLine)
+{
+    writeFiles();
+    create();
+    form->startTimers();
+    for (Timer t : {Timer::T3, Timer::T7, Timer::T10, Timer::T8, Timer::T11})
+        EXPECT_FALSE(form->timers().armed(t)) << static_cast<int>(t);
+    EXPECT_TRUE(form->timers().armed(Timer::T12));
+    form->T12Timer();
+    for (Timer t : {Timer::T3, Timer::T7, Timer::T10, Timer::T8, Timer::T11})
+        EXPECT_TRUE(form->timers().armed(t)) << static_cast<int>(t);
+    EXPECT_FALSE(form->timers().armed(Timer::T12));
+    EXPECT_FALSE(form->context().log.lines.empty());
+}
+
+} // namespace
+} // namespace talvir

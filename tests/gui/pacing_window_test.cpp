@@ -1,0 +1,160 @@
+#include "common/Error.h"
+#include "qtplatform/QtText.h"
+#include "settings/Values.h"
+#include "support/Fakes.h"
+#include "support/InstalledConfig.h"
+#include "support/WindowWorld.h"
+#include "talvir/gui/TForm1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace talvir {
+namespace {
+using test::u;
+
+// The main window on a small working directory, shown offscreen.
+struct PacingWindow : ::testing::Test, test::WindowWorld {
+    std::unique_ptr<TForm1> form;
+
+    PacingWindow()
+    {
+        auto config = test::installedConfig();
+        config[settings::row::SoundEffect - 1] = "Sound effect=No";
+        work.writeUtf8Lines("Config.ini", config);
+        work.writeUtf8Lines("Base/Words.dat", {"ПРИВЕТ^Привет!;", "ПОКА^Пока.|До встречи.;"});
+        work.writeUtf8Lines("Base/Log.dat", {"старое"});
+        for (const char* name : {"AI.Dat", "Begin.Dat", "CPUpvt.Dat", "BigString.Dat", "Pause.Dat",
+                                 "Povtor.Dat", "W1.Dat", "W2.Dat", "X.Dat"})
+            work.writeUtf8Lines(std::string("Base/") + name, {"строка"});
+        form = std::make_unique<TForm1>(services());
+        form->show();
+        form->move(200, 150);
+        QApplication::processEvents();
+    }
+
+    QRect outer() const { return form->frameGeometry(); }
+};
+
+TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingArmed)
+{
+    random.push(125);
+    for (int i = 0; i < 125; ++i)
+        random.push({95 + i % 11, 95 + (i * 7) % 11});
+    std::vector<QPoint> seen;
+    struct Recorder : QObject {
+        std::vector<QPoint>* seen;
+        QWidget* w;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Move)
+                seen->push_back(w->frameGeometry().topLeft());
+            return false;
+        }
+    } recorder;
+    recorder.seen = &seen;
+    recorder.w = form.get();
+    form->installEventFilter(&recorder);
+    form->T7Timer();
+    form->removeEventFilter(&recorder);
+
+    ASSERT_FALSE(seen.empty());
+    const auto nearCorner = [](QPoint p) {
+        return p.x() >= 95 && p.x() <= 105 && p.y() >= 95 && p.y() <= 105;
+    };
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), nearCorner));
+    const QRect desktop = form->screen()->availableGeometry();
+    EXPECT_LE((outer().center() - desktop.center()).manhattanLength(), 2);
+    EXPECT_FALSE(form->Input->isReadOnly());
+    EXPECT_TRUE(form->N1->menuAction()->isEnabled());
+    EXPECT_TRUE(form->N25->menuAction()->isEnabled());
+    EXPECT_FALSE(form->timers().armed(Timer::T7));
+    EXPECT_TRUE(form->timers().armed(Timer::T10));
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+}
+
+TEST_F(PacingWindow, FarewellDriftsAndShrinksThenLeavesThroughTheExitAtTheEightiethTick)
+{
+    // Ticks are called here directly; the event loop is not run while T4 is armed, so its
+    // real timer adds none.
+    form->timers().arm(Timer::T4);
+    const QRect start = outer();
+    for (int tick = 0; tick < 30; ++tick)
+        form->T4Timer();
+    EXPECT_EQ(outer().topLeft(), start.topLeft() - QPoint(90, 60));
+    EXPECT_EQ(outer().size(), start.size() - QSize(300, 240));
+
+    form->timers().disarm(Timer::T4); // a later reply stops it: the window keeps its size
+    form->timers().arm(Timer::T4);
+    for (int tick = 30; tick < 79; ++tick)
+        form->T4Timer();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(work.readUtf8Lines("Base/Log.dat"), std::vector<std::string>{"старое"});
+    form->T4Timer();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->timers().armed(Timer::T4));
+    EXPECT_EQ(work.readUtf8Lines("Base/Log.dat").size(), 5u);
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(PacingWindow, FailedExitKeepsTheWindowAndTheFarewellReportsItOnce)
+{
+    const auto log = work.path() / "Base" / "Log.dat";
+    std::filesystem::permissions(log, std::filesystem::perms::owner_read);
+    form->context().log.add("строка диалога");
+    EXPECT_THROW(form->N4Click(), TalvirError); // the menu's guard reports it
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->context().log.lines.size(), 1u);
+
+    form->timers().arm(Timer::T4);
+    for (int tick = 0; tick < 100 && form->timers().armed(Timer::T4); ++tick)
+        form->T4Timer();
+    EXPECT_FALSE(form->timers().armed(Timer::T4));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(errors.messages, std::vector<std::string>{"Cannot create file Base\\Log.dat"});
+    std::filesystem::permissions(log, std::filesystem::perms::owner_all);
+    EXPECT_EQ(work.readUtf8Lines("Base/Log.dat"), std::vector<std::string>{"старое"});
+}
+
+TEST_F(PacingWindow, CloseBoxWritesNothing)
+{
+    form->T12Timer();
+    form->context().log.add("строка диалога");
+    form->close(); // what the close box, the system menu and Alt+F4 do
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(work.readUtf8Lines("Base/Log.dat"), std::vector<std::string>{"старое"});
+}
+
+TEST_F(PacingWindow, StatisticsCaptionsGetTheirNumberOnce)
+{
+    form->T8Timer();
+    form->timers().arm(Timer::T8);
+    form->T8Timer();
+    EXPECT_EQ(form->N18->text(), QStringLiteral("&Входящие выражения: [2]"));
+    EXPECT_EQ(form->N19->text(), QStringLiteral("&Исходящие выражения: [11]"));
+    EXPECT_EQ(form->N20->text(), QStringLiteral("&Итого: [13]"));
+}
+
+TEST_F(PacingWindow, NewDialogueEmptiesInputPaneAndBufferAndUndoTakesAnyLastLine)
+{
+    form->T12Timer();
+    EXPECT_EQ(form->context().log.lines.size(), 4u);
+    form->CancelClick(); // the header's empty line goes
+    EXPECT_EQ(form->context().log.lines.size(), 3u);
+
+    form->Input->setText(QStringLiteral("недописанное"));
+    form->output().showProgramLine("line", Player::MP);
+    form->N2Click();
+    EXPECT_TRUE(form->Input->text().isEmpty());
+    EXPECT_TRUE(form->context().log.lines.empty());
+    EXPECT_EQ(form->context().pane.lineCount(), 0);
+    EXPECT_TRUE(form->timers().armed(Timer::T10));
+}
+
+} // namespace
+} // namespace talvir

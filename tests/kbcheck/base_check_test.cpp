@@ -1,0 +1,133 @@
+#include "common/Cp1251.h"
+#include "support/CaseNames.h"
+#include "support/Fakes.h"
+#include "support/InstalledConfig.h"
+#include "talvir/kbcheck/BaseCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace talvir {
+namespace {
+
+std::string installedConfigBytes()
+{
+    std::string bytes;
+    for (const auto& line : test::installedConfig())
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+std::string configWith(std::string_view from, std::string_view to)
+{
+    std::string bytes = installedConfigBytes();
+    return bytes.replace(bytes.find(from), from.size(), to);
+}
+
+// A working directory whose every file is sound; each case then spoils one file.
+void writeSoundBase(test::TempWorkDir& work)
+{
+    work.writeUtf8Lines("Base/Words.Dat",
+                        {"ПРИВЕТ^Привет!;Здравствуй|Как дела?;", "_ХОРОШО^Я рад.;",
+                         "__СПАСИБО^Пожалуйста.;", "_ПЛОХО^Что случилось?;", "ПОКА^До свидания.;@",
+                         "КАК ДЕЛА^"});
+    for (const char* pool : {"W1.Dat", "W2.Dat", "Povtor.Dat", "X.Dat", "BigString.Dat",
+                             "CPUpvt.dat", "AI.dat", "Begin.dat", "Pause.Dat", "dictionary.dat"})
+        work.writeUtf8Lines(std::string("Base/") + pool, {"Строка."});
+    work.writeBytes("Base/Collection.Dat", "");
+    work.writeBytes("Base/Log.dat", "");
+    work.writeBytes("Config.ini", installedConfigBytes());
+}
+
+TEST(BaseCheck, ASoundWorkingDirectoryIsClean)
+{
+    test::TempWorkDir work;
+    writeSoundBase(work);
+    const auto findings = checkWorkingDirectory(work.dir());
+    for (const auto& f : findings)
+        ADD_FAILURE() << describe(f);
+}
+
+TEST(BaseCheck, TheDeliveredWorkingDirectoryIsClean)
+{
+    const auto findings = checkWorkingDirectory(WorkDir(TALVIR_SOURCE_DIR "/data"));
+    for (const auto& f : findings)
+        ADD_FAILURE() << describe(f);
+}
+
+struct BrokenCase {
+    const char* name;
+    const char* file;
+    std::string bytes; // Windows-1251 unless the case is about the encoding
+    size_t line;       // where the one finding must point
+    const char* says;  // a part of its text
+};
+
+class BaseCheckBroken : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BaseCheckBroken, EachProblemIsFoundOnceWithItsLine)
+{
+    const auto& c = GetParam();
+    test::TempWorkDir work;
+    writeSoundBase(work);
+    work.writeBytes(c.file, c.bytes);
+    const auto findings = checkWorkingDirectory(work.dir());
+    ASSERT_EQ(findings.size(), 1u) << [&] {
+        std::string all;
+        for (const auto& f : findings)
+            all += describe(f) + "\n";
+        return all;
+    }();
+    EXPECT_EQ(findings[0].line, c.line) << describe(findings[0]);
+    EXPECT_NE(describe(findings[0]).find(c.says), std::string::npos) << describe(findings[0]);
+}
+
+using namespace talvir::literals;
+const std::string kOk = "ПРИВЕТ^Привет!;\r\n"_cp;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BaseCheckBroken,
+    ::testing::Values(
+        BrokenCase{"Utf8Pool", "Base/W2.Dat", "Привет.\r\n", 0, "UTF-8"},
+        BrokenCase{"UndefinedByte", "Base/W1.Dat", "a\r\nb\x98\r\n", 2, "0x98"},
+        BrokenCase{"NulByte", "Base/Words.Dat", kOk + std::string("\0X^Y;\r\n", 7), 2, "NUL"},
+        BrokenCase{"LoneLf", "Base/Pause.Dat", "a\r\nb\nc\nd\r\n", 2, "2 line(s)"},
+        BrokenCase{"LastLineWithoutEnd", "Base/X.Dat", "a\r\nb", 2, "no line end"},
+        BrokenCase{"EmptyLine", "Base/Words.Dat", kOk + "\r\n", 2, "empty line"},
+        BrokenCase{"NoCaret", "Base/Words.Dat", kOk + "ПРИВЕТ\r\n"_cp, 2, "no \"^\""},
+        BrokenCase{"EmptyKey", "Base/Words.Dat", kOk + "^Ответ.;\r\n"_cp, 2, "empty key"},
+        BrokenCase{"LowerCaseKey", "Base/Words.Dat", kOk + "пока^Пока.;\r\n"_cp, 2, "lower-case"},
+        BrokenCase{"UnfinishedEntry", "Base/Words.Dat", kOk + "ПОКА^Пока.;Счастливо\r\n"_cp, 2,
+                   "not ended"},
+        BrokenCase{"ReservedInKey", "Base/Words.Dat", kOk + "ПО|КА^Пока.;\r\n"_cp, 2,
+                   "holds \";\""},
+        BrokenCase{"SecondBar", "Base/Words.Dat", kOk + "ПОКА^Пока.|А|Б;\r\n"_cp, 2,
+                   "second \"|\""},
+        BrokenCase{"BranchUnderNoAnswers", "Base/Words.Dat", kOk + "ПОКА^\r\n_ДА^Ну да.;\r\n"_cp, 3,
+                   "without answers"},
+        BrokenCase{"BranchFirstLine", "Base/Words.Dat", "_ДА^Ну да.;\r\n"_cp + kOk, 1,
+                   "no key above"},
+        BrokenCase{"DepthJump", "Base/Words.Dat", kOk + "__ДА^Ну да.;\r\n"_cp, 2,
+                   "from depth 0 to 2"},
+        BrokenCase{"ShadowedKey", "Base/Words.Dat", kOk + "ПРИВЕТ ДРУГ^Привет, друг!;\r\n"_cp, 2,
+                   "on line 1"},
+        BrokenCase{"DuplicateBranch", "Base/Words.Dat", kOk + "_ДА^Ну да.;\r\n_ДА^Конечно.;\r\n"_cp,
+                   3, "on line 2"},
+        BrokenCase{"ConfigWrongKey", "Config.ini", configWith("Visual", "Visaul"), 3,
+                   "Visual effect"},
+        BrokenCase{"ConfigColourOutOfRange", "Config.ini", configWith("12632256", "99999999"), 7,
+                   "no colour"},
+        BrokenCase{"ConfigShort", "Config.ini", "\r\n\r\nVisual effect=Yes\r\n", 0, "3 rows"}),
+    test::CaseName());
+
+TEST(BaseCheck, AMissingFileIsNamed)
+{
+    test::TempWorkDir work;
+    writeSoundBase(work);
+    std::filesystem::remove(work.path() / "Base" / "Begin.dat");
+    const auto findings = checkWorkingDirectory(work.dir());
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(describe(findings[0]), "Base/Begin.dat: missing or unreadable");
+}
+
+} // namespace
+} // namespace talvir

@@ -1,0 +1,75 @@
+#include "common/Cp1251.h"
+#include "common/Error.h"
+#include "settings/SettingsList.h"
+#include "settings/Values.h"
+#include "support/CaseNames.h"
+#include "support/Fakes.h"
+#include "support/InstalledConfig.h"
+#include "talvir/appearance/StartupSettings.h"
+#include "talvir/dialogue/KbLine.h"
+#include "talvir/shell/MainWindowRules.h"
+
+#include <gtest/gtest.h>
+
+namespace talvir {
+namespace {
+using test::u;
+using test::w;
+
+TEST(MainWindowRulesCounts, BranchesAreLinesBeginningWithAnUnderscore)
+{
+    test::TempWorkDir work;
+    work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^", "_ХОРОШО^Я рад.;", "ПОКА^До свидания.;@"});
+    EXPECT_EQ(u(knowledgeCountText(work.dir())),
+              "Программе известно:   [главные фразы - 2   ветки - 1]");
+}
+
+TEST(MainWindowRulesCounts, MalformedLinesNeverStopTheCount)
+{
+    const Lines lines{"",    "БЕЗ КАРЕТКИ", "___", "^", "^Ответ;", "_КЛЮЧ^без точки с запятой",
+                      "A^b;"};
+    const KbCounts c = countPhrases(lines);
+    EXPECT_EQ(c.mainPhrases, 4);
+    EXPECT_EQ(c.branches, 2);
+}
+
+TEST(MainWindowRulesCounts, MissingKnowledgeBaseIsAFileError)
+{
+    test::TempWorkDir work;
+    try {
+        knowledgeCountText(work.dir());
+        FAIL();
+    } catch (const TalvirError& e) {
+        EXPECT_STREQ(e.what(), "Cannot open file Base\\Words.Dat");
+    }
+}
+
+struct UiCase {
+    bool text;
+    int paneLines;
+    bool speedWord;
+    const char* panel0;
+    UiState expected;
+};
+class MainWindowRulesUiState : public ::testing::TestWithParam<UiCase> {};
+TEST_P(MainWindowRulesUiState, EnabledState)
+{
+    const auto& c = GetParam();
+    const UiState s = computeUiState(c.text, c.paneLines, c.speedWord, w(c.panel0));
+    EXPECT_EQ(s.speakEnabled, c.expected.speakEnabled);
+    EXPECT_EQ(s.cancelEnabled, c.expected.cancelEnabled);
+    EXPECT_EQ(s.armCompletion, c.expected.armCompletion);
+    EXPECT_EQ(s.completionKeyEnabled, c.expected.completionKeyEnabled);
+}
+INSTANTIATE_TEST_SUITE_P(
+    T1, MainWindowRulesUiState,
+    ::testing::Values(UiCase{false, 0, false, "", {false, false, false, false}},
+                      UiCase{true, 0, false, "", {true, false, false, false}},
+                      UiCase{false, 1, false, "Загрузка окончена", {false, true, false, false}},
+                      UiCase{false, 3, true, "[NONE]", {false, true, true, false}},
+                      UiCase{true, 3, true, "привет", {true, true, false, true}},
+                      UiCase{true, 0, false, "Загрузка окончена ", {true, false, false, true}}),
+    test::CaseName());
+
+} // namespace
+} // namespace talvir
