@@ -1,5 +1,6 @@
 #include "common/LineCache.h"
 #include "common/LineFile.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::string(15, 'x') + "\r\n" + std::string(31, 'y') + "\r\nz"},
                       BytesCase{"longLines", std::string(100, 'q') + "\n" + std::string(47, 'r') +
                                                  "\r" + std::string(16, 's')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 struct EditCase {
     const char* name;
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"loneEndsBecomeCrLf", "A^\nB^\rC^\r\n", {{0}, {"A^z;"}}},
                       EditCase{"intoAnEmptyFile", "", {{}, {"A^"}}},
                       EditCase{"nothing", "A^\r\n", {{}, {}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(LineCache, EditsOnEditsKeepLineNumbersAsTheFileHasThem)
 {
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"ONE^a;", "TWO^b;", "THREE^c;"}},
         ChangeCase{
             "emptied", [](test::TempWorkDir&, const fs::path& p) { overwriteInPlace(p, ""); }, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(LineCache, AFileThatIsGoneDropsTheCopy)
 {

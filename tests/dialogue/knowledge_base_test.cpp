@@ -2,6 +2,7 @@
 #include "common/Error.h"
 #include "common/LineFile.h"
 #include "common/TextFiles.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/dialogue/KbLookup.h"
 #include "talvir/dialogue/KnowledgeBase.h"
@@ -258,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PhraseCase{"TrailingSpaceKeyOnlyWhole", "что ты", 9, -1},
                       PhraseCase{"NothingFits", "новое", -1, -1},
                       PhraseCase{"EmptyPhrase", "", -1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(KnowledgeBase, AMissingFileIsReportedInTheCallersSpelling)
 {

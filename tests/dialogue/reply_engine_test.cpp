@@ -370,8 +370,8 @@ struct OutsideChange {
     const char* name;
     std::function<void(test::TempWorkDir&, const Texts&)> change;
 };
-class TurnAfterOutsideChange : public ::testing::TestWithParam<OutsideChange> {};
-TEST_P(TurnAfterOutsideChange, AnswersFromTheFileAsItIsNow)
+class ReplyEngineAfterOutsideChange : public ::testing::TestWithParam<OutsideChange> {};
+TEST_P(ReplyEngineAfterOutsideChange, AnswersFromTheFileAsItIsNow)
 {
     TurnFixture f;
     ASSERT_TRUE(f.say("ну привет", {2, 1, 1}));
@@ -384,7 +384,7 @@ TEST_P(TurnAfterOutsideChange, AnswersFromTheFileAsItIsNow)
     EXPECT_EQ(f.lastLine(), "Салют!!");
 }
 INSTANTIATE_TEST_SUITE_P(
-    Ways, TurnAfterOutsideChange,
+    Ways, ReplyEngineAfterOutsideChange,
     ::testing::Values(OutsideChange{"SameSizeInPlace",
                                     [](test::TempWorkDir& work, const Texts& lines) {
                                         // Written where it is, within the same second as the turns.
@@ -401,9 +401,9 @@ INSTANTIATE_TEST_SUITE_P(
                                         lines.insert(lines.begin() + 1, "НОВАЯ СТРОКА^Да.;");
                                         work.writeUtf8Lines("Base/Words.Dat", lines);
                                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
-TEST(Turn, WhatATurnLearnsAnswersTheNextTurn)
+TEST(ReplyEngineTurn, WhatATurnLearnsAnswersTheNextTurn)
 {
     TurnFixture f;
     f.work.writeUtf8Lines("Base/Words.Dat", {"ДА^Да.;", "ПРИВЕТ^Привет!;", "КАК ДЕЛА^Хорошо.;"});
