@@ -242,6 +242,9 @@ void TForm1::buildMenu()
     connect(CpuUser1, &QAction::triggered, this, [this] { guarded([this] { CpuUser1Click(); }); });
     connect(Cpu31, &QAction::triggered, this, [this] { guarded([this] { Cpu31Click(); }); });
     connect(N38, &QAction::triggered, this, [this] { guarded([this] { N38Click(); }); });
+    // Beyond the design's menu: why the program said its latest line.
+    Why1 = item(N25, "Why1", QStringLiteral("Почему такой ответ?"));
+    connect(Why1, &QAction::triggered, this, [this] { guarded([this] { Why1Click(); }); });
 
     N11 = bar->addMenu(QStringLiteral("С&правка"));
     N11->setObjectName(QStringLiteral("N11"));

@@ -87,6 +87,8 @@ public:
     void Cpu31Click();
     void CpuUser1Click();
     void T6Timer();
+    // Shows which rule gave the latest program line (TForm1Dialogue.cpp).
+    void Why1Click();
 
     Context& context() { return m_ctx; }
     DialogueOutput& output() { return m_output; }
@@ -136,7 +138,8 @@ public:
     QAction* CpuUser1 = nullptr;
     QAction* Cpu31 = nullptr;
     QAction* N38 = nullptr;
-    QMenu* N11 = nullptr; // С&правка
+    QAction* Why1 = nullptr; // "Почему такой ответ?"
+    QMenu* N11 = nullptr;    // С&правка
     QAction* N12 = nullptr;
 
     // What the colour and font dialogs hold.

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -93,6 +94,12 @@ void TForm1::N3Click()
 void TForm1::InputChange()
 {
     m_output.playCue(Player::MP, "Sound\\KeyBoard.wav");
+}
+
+void TForm1::Why1Click()
+{
+    QMessageBox::information(this, QStringLiteral("Почему такой ответ?"),
+                             toQt(m_ctx.state.lastReason.explain()));
 }
 
 } // namespace talvir

@@ -425,3 +425,67 @@ TEST(ReplyEngineTurn, WhatATurnLearnsAnswersTheNextTurn)
 
 } // namespace
 } // namespace talvir
+
+namespace talvir {
+namespace {
+using test::u;
+
+// What "why this answer" shows after each kind of turn.
+TEST(ReplyEngineWhy, EachTurnRecordsTheRuleTheFileTheLineAndTheAnswerList)
+{
+    TurnFixture f;
+    using Rule = ReplyReason::Rule;
+    const ReplyReason& why = f.ctx.state.lastReason;
+    EXPECT_EQ(why.rule, Rule::None);
+
+    ASSERT_TRUE(f.say("ну привет", {2, 1, 1}));
+    EXPECT_EQ(why.rule, Rule::KeyPass);
+    EXPECT_EQ(why.file, "Base\\Words.Dat");
+    EXPECT_EQ(why.line, 1u);
+    EXPECT_EQ(u(why.key), "ПРИВЕТ");
+    EXPECT_EQ(u(why.answers), "Привет!;Здравствуй|Как дела?;");
+
+    ASSERT_TRUE(f.say("ну привет", {2, 0}));
+    EXPECT_EQ(why.rule, Rule::Repetition);
+    EXPECT_EQ(why.file, "Base\\Povtor.Dat");
+    EXPECT_EQ(why.line, 0u);
+    EXPECT_TRUE(why.key.empty());
+
+    ASSERT_TRUE(f.say("как дела", {2, 1, 1}));
+    ASSERT_TRUE(f.say("хорошо", {2, 1, 1}));
+    EXPECT_EQ(why.rule, Rule::Branch);
+    EXPECT_EQ(why.line, 3u);
+    EXPECT_EQ(u(why.key), "ХОРОШО");
+
+    // "КАК" and "ДЕЛА" apart: only the word pass finds the line.
+    ASSERT_TRUE(f.say("как же твои дела", {2, 1, 1}));
+    EXPECT_EQ(why.rule, Rule::WordPass);
+    EXPECT_EQ(why.line, 2u);
+
+    ASSERT_TRUE(f.say("я дурак", {2, 0}));
+    EXPECT_EQ(why.rule, Rule::Screening);
+    EXPECT_EQ(why.file, "Base\\X.Dat");
+
+    ASSERT_TRUE(f.say(std::string(120, 'a'), {2, 1, 0}));
+    EXPECT_EQ(why.rule, Rule::LongPhrase);
+    EXPECT_EQ(why.file, "Base\\BigString.Dat");
+
+    ASSERT_TRUE(f.say("книга интересная", {1, 1, 0}));
+    EXPECT_EQ(why.rule, Rule::Pool);
+    EXPECT_EQ(why.file, "Base\\W2.Dat");
+    EXPECT_FALSE(why.repeatSuffix);
+    EXPECT_NE(u(why.explain()).find("пула ответов"), std::string::npos) << u(why.explain());
+}
+
+TEST(ReplyEngineWhy, AFailedTurnKeepsTheReasonOfTheLineStillShown)
+{
+    TurnFixture f;
+    ASSERT_TRUE(f.say("ну привет", {2, 1, 1}));
+    std::filesystem::remove(f.work.path() / "Base" / "Povtor.Dat");
+    f.random.push({2});
+    EXPECT_THROW(f.engine.speakClick(test::w("ну привет")), TalvirError);
+    EXPECT_EQ(f.ctx.state.lastReason.rule, ReplyReason::Rule::KeyPass);
+}
+
+} // namespace
+} // namespace talvir
