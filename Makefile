@@ -5,7 +5,7 @@ BUILD ?= build
 CMAKE_ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run setup test format format-check clean
+.PHONY: all deps build run setup test bench format format-check clean
 
 all: build
 
@@ -32,6 +32,12 @@ setup: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Each figure of a turn beside its floor at 1K, 5K, 100K and 1M lines, peak memory, start to
+# first paint and idle wake-ups; BENCH_ARGS="--idle-seconds=60 --sizes=1000000" and the like.
+BENCH_ARGS ?=
+bench: build
+	$(BUILD)/bench/talvir_bench $(BENCH_ARGS)
 
 # The committed .clang-format over every C++ file of the tree.
 SOURCES = git ls-files -z '*.cpp' '*.h'
