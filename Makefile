@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 ROUNDS ?= 1000
 
-.PHONY: all deps build run console setup package test fuzz crash-test format format-check clean
+.PHONY: all deps build run console setup package test fuzz crash-test bench format format-check clean
 
 all: build
 
@@ -52,6 +52,12 @@ fuzz:
 crash-test: build
 	TALVIR_CRASH_ROUNDS=$(ROUNDS) $(BUILD)/tests/engine_tests \
 	  --gtest_filter='CrashConsistency.*' --gtest_color=no
+
+# Each figure of a turn beside its floor at 1K, 5K, 100K and 1M lines, peak memory, start to
+# first paint and idle wake-ups; BENCH_ARGS="--idle-seconds=60 --sizes=1000000" and the like.
+BENCH_ARGS ?=
+bench: build
+	$(BUILD)/bench/talvir_bench $(BENCH_ARGS)
 
 # The committed .clang-format over every C++ file of the tree.
 SOURCES = git ls-files -z '*.cpp' '*.h'

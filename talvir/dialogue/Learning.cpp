@@ -83,4 +83,12 @@ std::string handleUnknownPhrase(const WorkDir& dir, RandomSource& random, const 
     return reply;
 }
 
+std::string handleUnknownPhrase(const WorkDir& dir, LineCache& /*words*/, RandomSource& random,
+                                const UnknownPhrase& turn)
+{
+    // Learning writes through one transaction over the pool and Words.Dat; the copy of
+    // Words.Dat in memory sees the new file by its new identity at its next refresh.
+    return handleUnknownPhrase(dir, random, turn);
+}
+
 } // namespace talvir

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/LineCache.h"
 #include "common/Random.h"
 #include "common/WorkDir.h"
 
@@ -20,10 +21,12 @@ struct UnknownPhrase {
 // Draws the reply from "Base\W1.Dat" (for a question) or "Base\W2.Dat" and learns from
 // the phrase: it joins the pool that the drawn reply points to, becomes a new key of
 // "Base\Words.Dat", and becomes the answer to the program's previous line when that line
-// is a key. The changes are one transaction under the files' locks: two copies of the
-// program on one directory lose nothing, and a turn stopped half way (a failed write, a
-// killed process) leaves every file as it was or every file changed.
+// is a key. Every change is a locked read-modify-write of the file, so two copies of the
+// program on one directory lose nothing.
 std::string handleUnknownPhrase(const WorkDir& dir, RandomSource& random,
+                                const UnknownPhrase& turn);
+// The same with the copy of "Base\Words.Dat" that the program keeps between turns.
+std::string handleUnknownPhrase(const WorkDir& dir, LineCache& words, RandomSource& random,
                                 const UnknownPhrase& turn);
 
 } // namespace talvir

@@ -8,6 +8,7 @@
 #include "qtplatform/InputValidator.h"
 #include "qtplatform/Platform.h"
 #include "qtplatform/QtText.h"
+#include "talvir/dialogue/KnowledgeBase.h"
 #include "talvir/gui/SpinEdit.h"
 #include "talvir/gui/TForm2.h"
 #include "talvir/pacing/ExternalFileSettings.h"
@@ -284,6 +285,23 @@ void TForm1::buildTimers()
             connect(&m_timers.timer(d.timer), &QTimer::timeout, this,
                     [this, t = d.timer] { tick(t); });
     }
+    // The controls' state, the guard and the idle count follow what changes them, and a
+    // timer without a handler is a flag: none of them wakes an idle program.
+    m_timers.followEvents(Timer::T1, [this] { queueAfterEvent(); });
+    m_timers.followEvents(Timer::T5, [this] { queueAfterEvent(); });
+    m_timers.followEvents(
+        Timer::T2, [this] { startIdleCount(); }, [this] { m_idleTimer->stop(); });
+    m_timers.followEvents(Timer::T11);
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setObjectName(QStringLiteral("T2Wake"));
+    m_idleTimer->setSingleShot(true);
+    m_idleTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_idleTimer, &QTimer::timeout, this, [this] { idleWake(); });
+    connect(N24, &QAction::toggled, this, [this] { queueAfterEvent(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != Input && now->window() == this)
+            queueAfterEvent();
+    });
 }
 
 void TForm1::attachForms(TForm2* editor, TForm3* about, TForm4* keyboard)
@@ -345,6 +363,39 @@ void TForm1::guarded(const std::function<void()>& handler)
 {
     runGuarded(m_services.errors, handler);
     m_cursor.setBusy(false);
+    afterEvent();
+}
+
+void TForm1::afterEvent()
+{
+    if (m_inAfterEvent)
+        return; // the guard's erasing of the line comes back here
+    m_inAfterEvent = true;
+    runGuarded(m_services.errors, [this] {
+        guardInput();
+        if (m_timers.armed(Timer::T1))
+            T1Timer();
+        syncIdle();
+    });
+    m_inAfterEvent = false;
+}
+
+void TForm1::queueAfterEvent()
+{
+    if (m_afterEventQueued)
+        return;
+    m_afterEventQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_afterEventQueued = false;
+        afterEvent();
+    });
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange)
+        queueAfterEvent();
+    QMainWindow::changeEvent(event);
 }
 
 QString TForm1::statusPanel(int index) const
@@ -365,7 +416,9 @@ void TForm1::FormCreate()
         m_knowledgeBaseMissing = true;
         throw *missing;
     }
-    readLines(m_ctx.dir, "Base\\Words.dat");
+    // The knowledge base is read here once; the load count, the log header and the
+    // statistics take this copy while the file stays as it is.
+    KnowledgeBase(m_ctx.knowledgeBase).refresh(m_ctx.dir, "Base\\Words.dat");
     m_ctx.configFile.load(m_ctx.dir);
     applyStartupSettings(m_ctx.configFile, *this);
 }

@@ -23,6 +23,7 @@
 #include <QFont>
 #include <QMainWindow>
 #include <array>
+#include <chrono>
 #include <memory>
 
 class QAction;
@@ -178,12 +179,24 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildControls();
     void buildMenu();
     void buildTimers();
     void guarded(const std::function<void()>& handler);
+    // What the polling timers did at every tick, done once after every event that could
+    // change its outcome: the controls' state and focus (T1), the reserved-character guard
+    // over the whole line (T5), the idle count's next wake-up (T2).
+    void afterEvent();
+    void queueAfterEvent();
+    void guardInput();
+    void startIdleCount();
+    void scheduleIdle();
+    void syncIdle();
+    void idleWake();
+    std::int64_t idleTicksElapsed() const;
     SelfTalk::Fields editorFields() const;
 
     // Start-up application of Config.ini.
@@ -239,6 +252,14 @@ private:
     Farewell m_farewell{m_timers}; // the farewell count, kept for the window's whole life
     KnowledgeStatistics m_statistics{m_ctx};
     SelfTalk m_selfTalk{m_ctx};
+    bool m_inAfterEvent = false;
+    bool m_afterEventQueued = false;
+    // The idle count (T2) ticks once a second on a grid from its arming; the ticks that
+    // cannot bring the idle prompt are counted when the one that can is due.
+    QTimer* m_idleTimer = nullptr;
+    std::chrono::steady_clock::time_point m_idleOrigin;
+    std::int64_t m_idleTicksCounted = 0;
+    std::int32_t m_idleSeen = 0;
 };
 
 } // namespace talvir

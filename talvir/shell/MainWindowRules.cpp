@@ -3,6 +3,7 @@
 #include "common/Cp1251.h"
 #include "common/TextFiles.h"
 #include "talvir/dialogue/KbLine.h"
+#include "talvir/dialogue/KnowledgeBase.h"
 
 #include <filesystem>
 
@@ -24,7 +25,15 @@ UiState computeUiState(bool inputHasText, int paneLines, bool speedWordChecked,
 
 std::string knowledgeCountText(const WorkDir& dir)
 {
-    const KbCounts counts = countPhrases(readLines(dir, "Base\\Words.Dat"));
+    LineCache words;
+    return knowledgeCountText(dir, words);
+}
+
+std::string knowledgeCountText(const WorkDir& dir, LineCache& words)
+{
+    KnowledgeBase kb(words);
+    kb.refresh(dir);
+    const KbCounts counts = kb.counts();
     return "Программе известно:   [главные фразы - "_cp + std::to_string(counts.mainPhrases) +
            "   ветки - "_cp + std::to_string(counts.branches) + "]";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Error.h"
+#include "common/LineCache.h"
 #include "common/WorkDir.h"
 
 #include <optional>
@@ -22,6 +23,8 @@ UiState computeUiState(bool inputHasText, int paneLines, bool speedWordChecked,
 // The knowledge-count text of status panel 1 after reading "Base\Words.Dat"; throws
 // "Cannot open file Base\Words.Dat" when it cannot be read.
 std::string knowledgeCountText(const WorkDir& dir);
+// The same from the copy the program keeps, read only when the file changed.
+std::string knowledgeCountText(const WorkDir& dir, LineCache& words);
 
 // Whether the working directory holds the knowledge base when the program starts: nullopt
 // when "Base\Words.Dat" is there, otherwise the one error that says so, "Cannot open file

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -269,6 +270,84 @@ TEST_F(MainWindow, TheLogHeaderComesBeforeEveryOtherStartupLine)
         EXPECT_TRUE(form->timers().armed(t)) << static_cast<int>(t);
     EXPECT_FALSE(form->timers().armed(Timer::T12));
     EXPECT_FALSE(form->context().log.lines.empty());
+}
+
+// The controls' state, the focus rule and the reserved-character guard follow the events
+// that change them; nothing polls while the window waits.
+TEST_F(MainWindow, TheControlsFollowTheLineAndTheTurnWithoutTicks)
+{
+    writeFiles();
+    create();
+    form->startTimers();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->Speak->isEnabled());
+    typeText(form->Input, QStringLiteral("привет"));
+    EXPECT_TRUE(form->Speak->isEnabled());
+    EXPECT_TRUE(form->EnRus->isEnabled());
+    EXPECT_TRUE(form->Talk->isEnabled());
+    EXPECT_FALSE(form->Cancel->isEnabled());
+    form->Input->setText(QStringLiteral("пока"));
+    random.push({2, 1, 1}); // remark and long-phrase draws, the one answer
+    QTest::keyClick(form->Input, Qt::Key_Return);
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(form->Input->text(), QString());
+    EXPECT_FALSE(form->Speak->isEnabled());
+    EXPECT_TRUE(form->Cancel->isEnabled()); // the pane holds the turn's lines
+    EXPECT_TRUE(form->N3->isEnabled());
+}
+
+TEST_F(MainWindow, AReservedCharacterErasesTheLineAsSoonAsItIsTyped)
+{
+    writeFiles();
+    create();
+    form->startTimers();
+    typeText(form->Input, QStringLiteral("при^"));
+    EXPECT_EQ(form->Input->text(), QString());
+    EXPECT_FALSE(form->RE1->isEnabled());
+    typeText(form->Input, QStringLiteral("вет"));
+    EXPECT_EQ(form->Input->text(), QStringLiteral("вет"));
+}
+
+TEST_F(MainWindow, FocusReturnsToTheInputLine)
+{
+    writeFiles();
+    create();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->startTimers();
+    form->RE1->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->Input->hasFocus());
+}
+
+TEST_F(MainWindow, AnIdleWindowWakesOnlyForTheIdlePrompt)
+{
+    writeFiles();
+    create();
+    form->startTimers();
+    QApplication::processEvents();
+    for (Timer t : {Timer::T1, Timer::T2, Timer::T5}) {
+        EXPECT_TRUE(form->timers().armed(t)) << static_cast<int>(t);
+        EXPECT_FALSE(form->timers().timer(t).isActive()) << static_cast<int>(t);
+    }
+    auto* wake = form->findChild<QTimer*>(QStringLiteral("T2Wake"));
+    ASSERT_NE(wake, nullptr);
+    // Ninety ticks of a second: the lowest count that can bring the prompt.
+    EXPECT_GT(wake->remainingTime(), 88000);
+    EXPECT_LE(wake->remainingTime(), 90000);
+    // With the count at 89 the next tick may speak.
+    form->context().state.idleTicks = 89;
+    typeText(form->Input, QStringLiteral("а"));
+    EXPECT_LE(wake->remainingTime(), 1000);
+    // A turn starts the count again.
+    form->Input->setText(QStringLiteral("пока"));
+    random.push({2, 1, 1});
+    QTest::keyClick(form->Input, Qt::Key_Return);
+    EXPECT_EQ(form->context().state.idleTicks, 0);
+    EXPECT_GT(wake->remainingTime(), 88000);
+    form->timers().disarm(Timer::T2);
+    EXPECT_FALSE(wake->isActive());
 }
 
 } // namespace
