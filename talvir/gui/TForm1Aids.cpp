@@ -38,8 +38,6 @@ void TForm1::buildAids()
     });
     connect(N23, &QAction::triggered, this, [this] { guarded([this] { N23Click(); }); });
     connect(N22, &QAction::triggered, this, [this] { guarded([this] { N22Click(); }); });
-    connect(&m_timers.timer(Timer::T11), &QTimer::timeout, this,
-            [this] { guarded([this] { T11Timer(); }); });
     qApp->installEventFilter(this);
 }
 

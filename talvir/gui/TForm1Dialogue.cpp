@@ -37,7 +37,7 @@ void TForm1::T3Timer()
     setStatusPanel(0, QStringLiteral("Идёт загрузка подождите..."));
     Input->setReadOnly(true);
     Speak->setEnabled(false);
-    setStatusPanel(1, toQt(knowledgeCountText(m_ctx.dir)));
+    setStatusPanel(1, toQt(knowledgeCountText(m_ctx.dir, m_ctx.knowledgeBase)));
     Input->setReadOnly(false);
     Speak->setEnabled(true);
     setStatusPanel(0, QStringLiteral("Загрузка окончена"));
@@ -75,6 +75,22 @@ void TForm1::T5Timer()
     if (m_reservedGuard.tick(gui::fromQtLossy(Input->text()))) {
         RE1->setEnabled(false);
         Input->clear();
+    }
+}
+
+// The guard's ticks over the whole line at once: it stops at the first reserved
+// character, or after one pass leaves its scan position where it stood.
+void TForm1::guardInput()
+{
+    if (!m_timers.armed(Timer::T5))
+        return;
+    const std::string text = gui::fromQtLossy(Input->text());
+    for (size_t tick = 0; tick < text.size(); ++tick) {
+        if (m_reservedGuard.tick(text)) {
+            RE1->setEnabled(false);
+            Input->clear();
+            return;
+        }
     }
 }
 
