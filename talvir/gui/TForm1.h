@@ -153,6 +153,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing the main window, by any path, ends the program, auxiliary windows open or not.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
