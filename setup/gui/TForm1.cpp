@@ -51,6 +51,9 @@ QComboBox* selectionList(QWidget* parent, const char* name, const QStringList& i
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    // The text stays exactly as typed: a completer would turn "user" into the item "User"
+    // when the list loses focus, and the buttons compare the text exactly.
+    c->setCompleter(nullptr);
     c->addItems(items);
     c->setCurrentIndex(0);
     c->setFont(designFont());
