@@ -59,6 +59,16 @@ void SettingsList::setKey(std::string_view key, std::string_view value, EmptyVal
 void SettingsList::updateKey(const WorkDir& dir, std::string_view key, std::string_view value,
                              EmptyValue empty)
 {
+    rewrite(dir, [&] { setKey(key, value, empty); });
+}
+
+void SettingsList::resave(const WorkDir& dir)
+{
+    rewrite(dir, [] {});
+}
+
+void SettingsList::rewrite(const WorkDir& dir, const std::function<void()>& change)
+{
     const auto path = dir.resolve(kConfigName);
     FileLock lock(path);
     if (const auto bytes = readBytes(path)) {
@@ -67,7 +77,7 @@ void SettingsList::updateKey(const WorkDir& dir, std::string_view key, std::stri
         // There but unreadable: writing our copy over it could lose what it holds.
         throw TalvirError::cannotOpen(kConfigName);
     }
-    setKey(key, value, empty);
+    change();
     writeBytesAtomic(path, joinLines(m_lines), kConfigName);
 }
 

@@ -234,7 +234,7 @@ void TForm1::colourClick(ColourButton button, const QComboBox* list)
     if (key)
         Config.change(*key, colourValue(CD.red(), CD.green(), CD.blue()));
     else
-        Config.saveWaiting();
+        Config.save();
 }
 
 void TForm1::SB1Click()
@@ -270,7 +270,7 @@ void TForm1::SB6Click()
     if (setting)
         Config.change(setting->key, setting->value);
     else
-        Config.saveWaiting();
+        Config.save();
 }
 
 void TForm1::N2Click()
