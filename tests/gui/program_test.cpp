@@ -15,6 +15,30 @@
 namespace talvir {
 namespace {
 
+TEST(ProgramWindows, TheMainWindowCannotBeMaximisedAndTheOthersHaveCaptionsWithoutButtons)
+{
+    test::WindowWorld world;
+    world.work.writeUtf8Lines("Config.ini", test::installedConfig());
+    world.work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Привет!;"});
+    Program program(world.services());
+    const Qt::WindowFlags main = program.form1.windowFlags();
+    EXPECT_FALSE(main & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(main & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(main & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(main & Qt::WindowSystemMenuHint);
+    for (const QWidget* w :
+         std::initializer_list<const QWidget*>{&program.form2, &program.form3, &program.form4}) {
+        const Qt::WindowFlags flags = w->windowFlags();
+        const std::string name = w->objectName().toStdString();
+        // Without CustomizeWindowHint the window system adds its usual buttons.
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << name;
+        EXPECT_TRUE(flags & Qt::WindowTitleHint) << name;
+        EXPECT_FALSE(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                              Qt::WindowMinMaxButtonsHint))
+            << name;
+    }
+}
+
 // What an auxiliary window's opening leaves: the main window disabled, the window shown.
 QWidget* openEditor(Program& p)
 {
