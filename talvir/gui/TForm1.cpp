@@ -11,10 +11,13 @@
 #include "talvir/dialogue/KnowledgeBase.h"
 #include "talvir/gui/SpinEdit.h"
 #include "talvir/gui/TForm2.h"
+#include "talvir/gui/TForm3.h"
+#include "talvir/gui/TForm4.h"
 #include "talvir/pacing/ExternalFileSettings.h"
 #include "talvir/shell/MainWindowRules.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -440,6 +443,20 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // An open auxiliary window would otherwise keep the program running without its main
+    // window, timers ticking. They are hidden, not closed: their own closing steps would
+    // enable this window again, and one that refused to close would hold the program up.
+    for (QWidget* w : std::initializer_list<QWidget*>{Form2, Form3, Form4})
+        if (w)
+            w->hide();
+    QCoreApplication::quit();
 }
 
 } // namespace talvir
