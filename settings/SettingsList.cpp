@@ -56,12 +56,22 @@ void SettingsList::setKey(std::string_view key, std::string_view value, EmptyVal
 void SettingsList::updateKey(const WorkDir& dir, std::string_view key, std::string_view value,
                              EmptyValue empty)
 {
+    rewrite(dir, [&] { setKey(key, value, empty); });
+}
+
+void SettingsList::resave(const WorkDir& dir)
+{
+    rewrite(dir, [] {});
+}
+
+void SettingsList::rewrite(const WorkDir& dir, const std::function<void()>& change)
+{
     // A file that is there but cannot be read whole, or that a rewrite would damage, throws
     // here: writing our copy over it could lose what it holds.
     Transaction tx(dir, {kConfigName});
     if (const auto bytes = tx.read(kConfigName))
         m_lines = parseLines(*bytes);
-    setKey(key, value, empty);
+    change();
     tx.write(kConfigName, joinLines(m_lines));
     tx.commit();
 }

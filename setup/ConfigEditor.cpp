@@ -20,11 +20,15 @@ ConfigEditor::Switches ConfigEditor::startSwitches() const
 void ConfigEditor::change(const std::string& key, const std::string& value)
 {
     m_waiting.emplace_back(key, value);
-    saveWaiting();
+    save();
 }
 
-void ConfigEditor::saveWaiting()
+void ConfigEditor::save()
 {
+    if (m_waiting.empty()) {
+        m_config.resave(m_dir);
+        return;
+    }
     // Oldest first, so a key changed twice ends with its latest value.
     while (!m_waiting.empty()) {
         const auto& [key, value] = m_waiting.front();

@@ -35,8 +35,9 @@ public:
     // Sets key to value and saves; throws "Cannot create file Config.ini" when the save
     // fails, and the change stays for the next save.
     void change(const std::string& key, const std::string& value);
-    // A handler that set no key still saves: changes that failed before are written now.
-    void saveWaiting();
+    // A handler that set no key still saves: changes that failed before are written now,
+    // and with none waiting the file is read again and saved as it stands.
+    void save();
 
     const talvir::settings::SettingsList& list() const { return m_config; }
     bool hasWaitingChanges() const { return !m_waiting.empty(); }

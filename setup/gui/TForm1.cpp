@@ -51,6 +51,9 @@ QComboBox* selectionList(QWidget* parent, const char* name, const QStringList& i
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    // The text stays exactly as typed: a completer would turn "user" into the item "User"
+    // when the list loses focus, and the buttons compare the text exactly.
+    c->setCompleter(nullptr);
     c->addItems(items);
     c->setCurrentIndex(0);
     c->setFont(designFont());
@@ -232,7 +235,7 @@ void TForm1::colourClick(ColourButton button, const QComboBox* list)
     if (key)
         Config.change(*key, colourValue(CD.red(), CD.green(), CD.blue()));
     else
-        Config.saveWaiting();
+        Config.save();
 }
 
 void TForm1::SB1Click()
@@ -268,7 +271,7 @@ void TForm1::SB6Click()
     if (setting)
         Config.change(setting->key, setting->value);
     else
-        Config.saveWaiting();
+        Config.save();
 }
 
 void TForm1::N2Click()

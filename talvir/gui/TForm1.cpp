@@ -11,10 +11,13 @@
 #include "talvir/dialogue/KnowledgeBase.h"
 #include "talvir/gui/SpinEdit.h"
 #include "talvir/gui/TForm2.h"
+#include "talvir/gui/TForm3.h"
+#include "talvir/gui/TForm4.h"
 #include "talvir/pacing/ExternalFileSettings.h"
 #include "talvir/shell/MainWindowRules.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -263,18 +266,12 @@ void TForm1::buildTimers()
         void (TForm1::*handler)();
     };
     const Design design[] = {
-        {Timer::T1, 1, &TForm1::T1Timer},
-        {Timer::T2, 1000, &TForm1::T2Timer},
-        {Timer::T3, 1, &TForm1::T3Timer},
-        {Timer::T4, 1, &TForm1::T4Timer},
-        {Timer::T5, 1, &TForm1::T5Timer},
-        {Timer::T6, 1, &TForm1::T6Timer},
-        {Timer::T7, 1, &TForm1::T7Timer},
-        {Timer::T8, 1000, &TForm1::T8Timer},
-        {Timer::T9, 1000, &TForm1::T9Timer},
-        {Timer::T10, 1, &TForm1::T10Timer},
-        {Timer::T11, 1, &TForm1::T11Timer},
-        {Timer::T12, 1, &TForm1::T12Timer},
+        {Timer::T1, 1, &TForm1::T1Timer},    {Timer::T2, 1000, &TForm1::T2Timer},
+        {Timer::T3, 1, &TForm1::T3Timer},    {Timer::T4, 1, &TForm1::T4Timer},
+        {Timer::T5, 1, &TForm1::T5Timer},    {Timer::T6, 1, &TForm1::T6Timer},
+        {Timer::T7, 1, &TForm1::T7Timer},    {Timer::T8, 1000, &TForm1::T8Timer},
+        {Timer::T9, 1000, &TForm1::T9Timer}, {Timer::T10, 1, &TForm1::T10Timer},
+        {Timer::T11, 1, &TForm1::T11Timer},  {Timer::T12, 1, &TForm1::T12Timer},
         {Timer::T13, 1, &TForm1::T13Timer},
     };
     for (const auto& d : design) {
@@ -440,6 +437,20 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // An open auxiliary window would otherwise keep the program running without its main
+    // window, timers ticking. They are hidden, not closed: their own closing steps would
+    // enable this window again, and one that refused to close would hold the program up.
+    for (QWidget* w : std::initializer_list<QWidget*>{Form2, Form3, Form4})
+        if (w)
+            w->hide();
+    QCoreApplication::quit();
 }
 
 } // namespace talvir

@@ -195,6 +195,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Closing the main window, by any path, ends the program, auxiliary windows open or not.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildAids();

@@ -6,12 +6,14 @@
 #include "support/WindowWorld.h"
 #include "talvir/gui/TForm1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -221,6 +223,31 @@ TEST_F(MainWindow, UndoRemovesTheLastLineOfPaneAndLogAndRunsTheIntroAgain)
     form->T1Timer();
     EXPECT_EQ(form->RE1->toPlainText(), QString());
     EXPECT_FALSE(form->Cancel->isEnabled());
+}
+
+// The font a line of the pane was written in.
+QFont paneLineFont(const QTextEdit* pane, int line)
+{
+    const QTextBlock block = pane->document()->findBlockByNumber(line);
+    return block.begin().fragment().charFormat().font();
+}
+
+TEST_F(MainWindow, ModeMessagesTakeThePanesFontWhenEmptyThenTheLastLinesFont)
+{
+    writeFiles(); // the user's lines in bold 12 points
+    create();
+    form->Cpu31->trigger();
+    ASSERT_EQ(form->RE1->document()->blockCount(), 1);
+    const QFont first = paneLineFont(form->RE1, 0);
+    EXPECT_EQ(first.family().toStdString(), "MS Sans Serif");
+    EXPECT_EQ(first.pointSize(), 8);
+    EXPECT_FALSE(first.bold());
+
+    form->context().pane.appendLine("a", Speaker::User);
+    form->CpuUser1->trigger();
+    ASSERT_EQ(form->RE1->document()->blockCount(), 4);
+    EXPECT_EQ(paneLineFont(form->RE1, 2).pointSize(), 12);
+    EXPECT_TRUE(paneLineFont(form->RE1, 2).bold());
 }
 
 TEST_F(MainWindow, TypingPlaysTheKeyClickWhenSoundIsOn)

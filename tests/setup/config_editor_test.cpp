@@ -69,7 +69,7 @@ TEST_F(ConfigEditorTest, AKeyChangedTwiceWhileSavesFailEndsWithItsLastValue)
     EXPECT_THROW(editor.change("Colour Strings \"Cpu\"", "2"), talvir::TalvirError);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 
-    editor.saveWaiting();
+    editor.save();
 
     auto expected = installedConfig();
     expected[15] = "Colour Strings \"Cpu\"=2";
