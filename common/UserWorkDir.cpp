@@ -41,7 +41,7 @@ bool writeAll(int fd, std::string_view bytes)
 }
 
 // Puts the bytes at target unless something is already there. The temporary carries the
-// marker that removeStaleTemporaries knows, so a start killed mid-copy leaves nothing
+// marker that the recovery of a folder knows, so a start killed mid-copy leaves nothing
 // that the next start does not clean up. Returns an error text, empty on success.
 std::string placeNew(const fs::path& target, std::string_view bytes)
 {

@@ -1,9 +1,9 @@
 // TalvirSetup: the configuration tool that edits Config.ini for Talvir.
 #include "common/TextFiles.h"
+#include "qtplatform/DialogPort.h"
 #include "qtplatform/MessageBoxReporter.h"
 #include "qtplatform/Platform.h"
 #include "qtplatform/ProgramStart.h"
-#include "setup/gui/DialogPort.h"
 #include "setup/gui/TForm1.h"
 
 #include <QApplication>
@@ -76,10 +76,10 @@ int main(int argc, char** argv)
                      root->c_str());
         return EXIT_FAILURE;
     }
-    talvir::removeStaleTemporaries(*root);
+    talvir::recoverFolder(talvir::WorkDir(*root), *root);
 
     talvir::gui::MessageBoxReporter reporter;
-    setup::QtDialogs dialogs;
+    talvir::gui::QtDialogs dialogs;
     setup::TForm1 form1(talvir::WorkDir(*root), reporter, dialogs);
     reporter.setParent(&form1);
     dialogs.setParent(&form1);

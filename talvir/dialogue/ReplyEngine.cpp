@@ -6,6 +6,7 @@
 #include "talvir/core/Draw.h"
 #include "talvir/dialogue/KbLine.h"
 #include "talvir/dialogue/KbLookup.h"
+#include "talvir/dialogue/KnowledgeBase.h"
 #include "talvir/dialogue/Learning.h"
 #include "talvir/dialogue/PhraseText.h"
 #include "talvir/dialogue/ReservedGuard.h"
@@ -49,7 +50,7 @@ struct Decision {
     ReplyReason reason;
 };
 
-void takeAnswer(Decision& d, const Lines& kb, size_t index, RandomSource& random,
+void takeAnswer(Decision& d, const KnowledgeBase& kb, size_t index, RandomSource& random,
                 ReplyReason::Rule rule)
 {
     ChosenAnswer chosen = chooseAnswer(kb[index], random);
@@ -64,11 +65,12 @@ void takeAnswer(Decision& d, const Lines& kb, size_t index, RandomSource& random
 // Branches below the last answered line, then whole keys, then key words.
 bool lookUp(Context& ctx, const std::string& userPhrase, Decision& d)
 {
-    const Lines kb = readLines(ctx.dir, "Base\\Words.Dat");
+    KnowledgeBase kb(ctx.knowledgeBase);
+    kb.refresh(ctx.dir);
     const std::string upperPhrase = cp1251::upper(userPhrase);
     const DialogueState& s = ctx.state;
     if (s.branchDepth > 0) {
-        if (const auto branch = branchScan(kb, upperPhrase, s.answeredLine, s.branchDepth)) {
+        if (const auto branch = kb.branchScan(upperPhrase, s.answeredLine, s.branchDepth)) {
             takeAnswer(d, kb, *branch, ctx.random, ReplyReason::Rule::Branch);
             d.branchDepth = s.branchDepth + 1;
             return true; // a branch answer leaves the farewell timer alone
@@ -76,10 +78,10 @@ bool lookUp(Context& ctx, const std::string& userPhrase, Decision& d)
         d.branchDepth = 0;
     }
     auto rule = ReplyReason::Rule::KeyPass;
-    auto line = keyPass(kb, upperPhrase);
+    auto line = kb.keyPass(upperPhrase);
     if (!line) {
         rule = ReplyReason::Rule::WordPass;
-        line = wordPass(kb, upperPhrase);
+        line = kb.wordPass(upperPhrase);
     }
     if (!line)
         return false;
@@ -150,7 +152,7 @@ bool ReplyEngine::speakClick(const std::string& inputText)
             d.fallbackReply = false;
         } else {
             d.answer = handleUnknownPhrase(
-                m_ctx.dir, random,
+                m_ctx.dir, m_ctx.knowledgeBase, random,
                 {userPhrase, rawLength, keepOutOfPools, remarkDraw, state.previousAnswer});
             d.reason = {ReplyReason::Rule::Pool,
                         userPhrase.back() == '?' ? "Base\\W1.Dat" : "Base\\W2.Dat"};

@@ -9,6 +9,7 @@
 #include "talvir/console/ConsoleRun.h"
 #include "talvir/gui/Program.h"
 #include "talvir/gui/QtPorts.h"
+#include "talvir/kbcheck/BaseCheck.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -35,8 +36,8 @@ std::optional<std::filesystem::path> enterWorkDirectory(const talvir::gui::Progr
         return std::nullopt;
     }
     const talvir::WorkDir work(*dir);
-    talvir::removeStaleTemporaries(*dir);
-    talvir::removeStaleTemporaries(work.resolve("Base"));
+    talvir::recoverFolder(work, *dir);
+    talvir::recoverFolder(work, work.resolve("Base"));
     return dir;
 }
 
@@ -58,6 +59,12 @@ int main(int argc, char** argv)
                        "\"[time] USER:\" and \"[time] CPU:\"."));
     options.parser().addOption(console);
     options.parser().addOption(transcript);
+    const QCommandLineOption check(
+        QStringLiteral("check"),
+        QStringLiteral("Check every file of the working directory and report, with file and "
+                       "line, what the program would misread or never use; exit status 0 when "
+                       "clean, 1 when anything is reported."));
+    options.parser().addOption(check);
 
     auto outcome = options.parse(talvir::gui::argumentsOf(argc, argv));
     // Options of the window system (-platform, -style, ...) are the application's to take.
@@ -75,6 +82,17 @@ int main(int argc, char** argv)
         return talvir::console::runConsole(talvir::WorkDir(*dir),
                                            options.parser().isSet(transcript), STDIN_FILENO,
                                            std::cout, std::cerr);
+    }
+    if (!windowSystemOptions && options.parser().isSet(check)) {
+        const auto dir = enterWorkDirectory(options);
+        if (!dir)
+            return EXIT_FAILURE;
+        const auto findings = talvir::checkWorkingDirectory(talvir::WorkDir(*dir));
+        for (const auto& finding : findings)
+            std::cout << talvir::describe(finding) << '\n';
+        if (findings.empty())
+            std::cout << "talvir: " << dir->string() << ": no problems found\n";
+        return findings.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     if (!windowSystemOptions && options.parser().isSet(transcript))
         return options.badUsage(QStringLiteral("--transcript goes with --console"));

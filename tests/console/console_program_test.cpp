@@ -301,6 +301,32 @@ TEST(ConsoleProgram, BesideALearningProcessOnTheSameDirectoryNoLineIsLost)
               kTurns);
 }
 
+TEST(ConsoleProgram, CheckIsCleanOnTheDeliveredFilesAndNamesEachProblemOfABrokenBase)
+{
+    ConsoleFixture f;
+    auto check = [&f] {
+        auto env = test::withoutDisplay();
+        env["HOME"] = f.work.path().string();
+        return test::runProgram(
+            {{TALVIR_BINARY, "--check", "--workdir", f.work.path().string()}, "", env, {}});
+    };
+    for (const char* pool : {"dictionary.dat"})
+        f.work.writeUtf8Lines(std::string("Base/") + pool, {"привет"});
+    auto run = check();
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("no problems found"), std::string::npos) << run.out;
+
+    f.work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Здравствуй!;", "пока^До свидания!;@"});
+    f.work.writeBytes("Base/W2.Dat", "Понятно.\n");
+    run = check();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(linesOf(run.out),
+              (Texts{"Base/Words.Dat:2: the key «пока» holds lower-case letters and never "
+                     "matches a phrase",
+                     "Base/W2.Dat: the file is UTF-8, not Windows-1251: convert it with iconv "
+                     "-f UTF-8 -t CP1251"}));
+}
+
 } // namespace
 } // namespace talvir
 

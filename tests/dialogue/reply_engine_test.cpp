@@ -364,6 +364,65 @@ TEST(ReplyEngineTurn, ALineSentWithAReservedCharacterIsRefusedBeforeAnyTurn)
     EXPECT_EQ(f.engine.send(""), ReplyEngine::Sent::NoTurn);
 }
 
+// Another program changes the knowledge base between two turns; the next turn answers from
+// the file as it is now, however it was changed.
+struct OutsideChange {
+    const char* name;
+    std::function<void(test::TempWorkDir&, const Texts&)> change;
+};
+class ReplyEngineAfterOutsideChange : public ::testing::TestWithParam<OutsideChange> {};
+TEST_P(ReplyEngineAfterOutsideChange, AnswersFromTheFileAsItIsNow)
+{
+    TurnFixture f;
+    ASSERT_TRUE(f.say("ну привет", {2, 1, 1}));
+    EXPECT_EQ(f.lastLine(), "Привет!");
+    ASSERT_TRUE(f.say("как дела", {2, 1, 1})); // a turn on the unchanged file, indexed
+    Texts changed = kWords;
+    changed[0] = "ПРИВЕТ^Салют!!;Здравствуй|Как дела?;"; // the same size in bytes
+    GetParam().change(f.work, changed);
+    ASSERT_TRUE(f.say("привет", {2, 1, 1}));
+    EXPECT_EQ(f.lastLine(), "Салют!!");
+}
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ReplyEngineAfterOutsideChange,
+    ::testing::Values(OutsideChange{"SameSizeInPlace",
+                                    [](test::TempWorkDir& work, const Texts& lines) {
+                                        // Written where it is, within the same second as the turns.
+                                        work.writeUtf8Lines("Base/Words.Dat", lines);
+                                    }},
+                      OutsideChange{"RenamedOver",
+                                    [](test::TempWorkDir& work, const Texts& lines) {
+                                        work.writeUtf8Lines("Base/Words.new", lines);
+                                        std::filesystem::rename(work.path() / "Base/Words.new",
+                                                                work.path() / "Base/Words.Dat");
+                                    }},
+                      OutsideChange{"EditedInPlaceWithAnotherSize",
+                                    [](test::TempWorkDir& work, Texts lines) {
+                                        lines.insert(lines.begin() + 1, "НОВАЯ СТРОКА^Да.;");
+                                        work.writeUtf8Lines("Base/Words.Dat", lines);
+                                    }}),
+    test::CaseName());
+
+TEST(ReplyEngineTurn, WhatATurnLearnsAnswersTheNextTurn)
+{
+    TurnFixture f;
+    f.work.writeUtf8Lines("Base/Words.Dat", {"ДА^Да.;", "ПРИВЕТ^Привет!;", "КАК ДЕЛА^Хорошо.;"});
+    ASSERT_TRUE(f.say("ну привет", {2, 1, 1}));
+    // Unknown, with the remark draw 2: the phrase becomes a key, and an answer of
+    // "ПРИВЕТ", the key of the program's line before it, whose line moves to the end.
+    ASSERT_TRUE(f.say("меня зовут Саша", {2, 1, 0}));
+    EXPECT_EQ(f.lastLine(), "Понятно.");
+    const Texts learned{"ДА^Да.;", "КАК ДЕЛА^Хорошо.;", "МЕНЯ ЗОВУТ САША^",
+                        "ПРИВЕТ^Привет!;Меня зовут Саша.;"};
+    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), learned);
+    ASSERT_TRUE(f.say("привет", {2, 1, 2}));
+    EXPECT_EQ(f.lastLine(), "Меня зовут Саша.");
+    EXPECT_EQ(f.ctx.state.answeredLine, 3);
+    // Known now as a key, the phrase teaches nothing more.
+    ASSERT_TRUE(f.say("меня зовут Саша", {2, 1, 0}));
+    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), learned);
+}
+
 } // namespace
 } // namespace talvir
 

@@ -1,7 +1,7 @@
-#include "setup/gui/ScriptedDialogs.h"
 #include "setup/gui/TForm1.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
+#include "support/ScriptedDialogs.h"
 #include "talvir/gui/TForm1.h"
 
 #include <QCheckBox>
@@ -25,7 +25,7 @@ TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir)
     work.writeUtf8Lines("Base/Words.dat", {"Привет"});
     {
         talvir::test::RecordingReporter errors;
-        test::ScriptedDialogs dialogs;
+        talvir::test::ScriptedDialogs dialogs;
         TForm1 tool(work.dir(), errors, dialogs);
         const auto colour = [&](QToolButton* b, QComboBox* list, const char* text, QColor c) {
             if (list)

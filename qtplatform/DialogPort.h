@@ -6,15 +6,20 @@
 
 class QWidget;
 
-namespace setup {
+namespace talvir::gui {
 
-// The colour dialog `CD` and the font dialog `FD` as the window asks them: the value to show
-// first in, the confirmed value out, nothing when the user cancels. Tests answer them.
+// The sizes a font dialog offers: 0 for any size, or one size only.
+struct FontSizes {
+    int only = 0;
+};
+
+// A window's colour and font dialogs as its handlers ask them: the value to show first
+// in, the confirmed value out, nothing when the user cancels. Tests answer them.
 class DialogPort {
 public:
     virtual ~DialogPort() = default;
     virtual std::optional<QColor> chooseColour(const QColor& initial) = 0;
-    virtual std::optional<QFont> chooseFont(const QFont& initial) = 0;
+    virtual std::optional<QFont> chooseFont(const QFont& initial, FontSizes sizes) = 0;
 };
 
 // The real modal dialogs. The font dialog offers face, style and size only.
@@ -23,10 +28,10 @@ public:
     explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
     std::optional<QColor> chooseColour(const QColor& initial) override;
-    std::optional<QFont> chooseFont(const QFont& initial) override;
+    std::optional<QFont> chooseFont(const QFont& initial, FontSizes sizes) override;
 
 private:
     QWidget* m_parent;
 };
 
-} // namespace setup
+} // namespace talvir::gui

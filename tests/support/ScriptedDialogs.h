@@ -1,16 +1,16 @@
 #pragma once
 
-#include "setup/gui/DialogPort.h"
+#include "qtplatform/DialogPort.h"
 
 #include <deque>
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace setup::test {
+namespace talvir::test {
 
 // Answers the colour and font dialogs from a script (nullopt: the user cancels) and
 // records what each dialog was opened with. A dialog opened past its script fails the test.
-class ScriptedDialogs final : public DialogPort {
+class ScriptedDialogs final : public gui::DialogPort {
 public:
     std::optional<QColor> chooseColour(const QColor& initial) override
     {
@@ -23,9 +23,10 @@ public:
         colours.pop_front();
         return answer;
     }
-    std::optional<QFont> chooseFont(const QFont& initial) override
+    std::optional<QFont> chooseFont(const QFont& initial, gui::FontSizes sizes) override
     {
         fontShown.push_back(initial);
+        fontSizes.push_back(sizes);
         if (fonts.empty()) {
             ADD_FAILURE() << "font dialog opened without an answer";
             return std::nullopt;
@@ -39,6 +40,7 @@ public:
     std::deque<std::optional<QFont>> fonts;
     std::vector<QColor> colourShown;
     std::vector<QFont> fontShown;
+    std::vector<gui::FontSizes> fontSizes;
 };
 
-} // namespace setup::test
+} // namespace talvir::test
