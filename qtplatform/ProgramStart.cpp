@@ -179,13 +179,14 @@ const char* programVersion()
     return TALVIR_VERSION;
 }
 
-void setDesktopIdentity(const char* entry)
+void setDesktopIdentity(const char* entry, const char* icon)
 {
-    const QString name = QString::fromUtf8(entry);
-    QGuiApplication::setDesktopFileName(name);
-    const QIcon icon = QIcon::fromTheme(name);
-    if (!icon.isNull())
-        QGuiApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(entry));
+    // Found in the icon theme once installed; a program run from its build folder keeps
+    // the window system's default.
+    const QIcon themed = QIcon::fromTheme(QString::fromUtf8(icon));
+    if (!themed.isNull())
+        QGuiApplication::setWindowIcon(themed);
 }
 
 } // namespace talvir::gui

@@ -59,7 +59,7 @@ prepareWorkDirectory(const char* program, const std::optional<std::filesystem::p
 // The version of both programs, as the project's build gives it.
 const char* programVersion();
 
-// Names the desktop entry and the icon that the window system shows for the program.
-void setDesktopIdentity(const char* entry);
+// Names the program's desktop entry and the installed icon its windows show.
+void setDesktopIdentity(const char* entry, const char* icon);
 
 } // namespace talvir::gui

@@ -17,6 +17,9 @@
 #ifndef TALVIR_SETUP_APP_ID
 #define TALVIR_SETUP_APP_ID "talvir-setup"
 #endif
+#ifndef TALVIR_APP_ID
+#define TALVIR_APP_ID "talvir"
+#endif
 
 namespace {
 
@@ -62,7 +65,7 @@ int main(int argc, char** argv)
             return EXIT_SUCCESS;
     }
     talvir::gui::setUpApplication();
-    talvir::gui::setDesktopIdentity(TALVIR_SETUP_APP_ID);
+    talvir::gui::setDesktopIdentity(TALVIR_SETUP_APP_ID, TALVIR_APP_ID);
 
     // Config.ini is named relative to the working directory, made ready first.
     const auto root = talvir::gui::prepareWorkDirectory("talvir-setup", options.workdir());

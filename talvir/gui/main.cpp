@@ -118,7 +118,7 @@ int main(int argc, char** argv)
                 QStringLiteral("--console takes no options of the window system"));
     }
     talvir::gui::setUpApplication();
-    talvir::gui::setDesktopIdentity(TALVIR_APP_ID);
+    talvir::gui::setDesktopIdentity(TALVIR_APP_ID, TALVIR_APP_ID);
 
     const auto dir = enterWorkDirectory(options);
     if (!dir)

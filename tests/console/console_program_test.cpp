@@ -8,10 +8,16 @@
 #include "support/RunProgram.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace talvir {
 namespace {
@@ -182,6 +188,77 @@ TEST(ConsoleProgram, ALastLineWithoutLineEndIsStillSaid)
     const auto run = f.talk("привет");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(withoutGreeting(linesOf(run.out)), Texts{"Здравствуй!"});
+}
+
+TEST(ConsoleProgram, TakesTextFromAWindowsEditorAndRefusesALineTooLongForTheInputLine)
+{
+    ConsoleFixture f;
+    // A byte-order mark, CR LF line ends, and a line far longer than any phrase may be.
+    const std::string input = "\xEF\xBB\xBFпривет\r\n" + std::string(5000, 'a') + "\r\nну пока\r\n";
+    const auto run = f.talk(input);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(withoutGreeting(linesOf(run.out)), (Texts{"Здравствуй!", "До свидания!"}));
+    ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("longer than 255 characters"), std::string::npos) << run.err;
+}
+
+// At a terminal the session runs on real time and ends with Ctrl+D.
+TEST(ConsoleProgram, AtATerminalEndOfInputLeavesWithTheLog)
+{
+    ConsoleFixture f;
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("QT_QPA_PLATFORM");
+        ::setenv("HOME", f.work.path().c_str(), 1);
+        const std::string dir = f.work.path().string();
+        ::execl(TALVIR_BINARY, TALVIR_BINARY, "--console", "--workdir", dir.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Reads what the terminal shows until the text appears (or 20 s pass).
+    std::string shown;
+    const auto waitFor = [&](const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (shown.find(text) == std::string::npos && std::chrono::steady_clock::now() < until) {
+            pollfd p{terminal, POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0) {
+                char buffer[1024];
+                const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                shown.append(buffer, static_cast<size_t>(n));
+            }
+        }
+        return shown.find(text) != std::string::npos;
+    };
+    const std::string hello = "привет\n";
+    ASSERT_EQ(::write(terminal, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
+    EXPECT_TRUE(waitFor("Здравствуй!")) << shown;
+    ASSERT_EQ(::write(terminal, "\x04", 1), 1); // Ctrl+D
+    waitFor("never shown");
+    int status = 0;
+    bool exited = false;
+    for (int i = 0; i < 200 && !exited; ++i) {
+        exited = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!exited)
+            ::poll(nullptr, 0, 100);
+    }
+    if (!exited) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(terminal);
+    ASSERT_TRUE(exited) << "the end of input did not end the session: " << shown;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    const Texts log = f.work.readUtf8Lines("Base/Log.dat");
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const auto& l) { return l.ends_with("] USER:     Привет."); }),
+              1);
+    EXPECT_EQ(log.back(), std::string(53, '='));
 }
 
 TEST(ConsoleProgram, BesideALearningProcessOnTheSameDirectoryNoLineIsLost)
