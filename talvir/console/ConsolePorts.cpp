@@ -37,7 +37,12 @@ std::vector<ConsolePane::Line> ConsolePane::takeNew()
 
 void StreamReporter::report(const std::string& message)
 {
-    std::string text = cp1251::toUtf8(message);
+    reportWithDetail(message, {});
+}
+
+void StreamReporter::reportWithDetail(const std::string& message, const std::string& detail)
+{
+    std::string text = cp1251::toUtf8(detail.empty() ? message : message + ": " + detail);
     // One report, one line.
     for (char& c : text)
         if (c == '\n' || c == '\r')

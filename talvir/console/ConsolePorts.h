@@ -46,11 +46,13 @@ public:
     void setBusy(bool) override {}
 };
 
-// A failure is one line on standard error: "talvir: " and the message, in UTF-8.
+// A failure is one line on standard error: "talvir: " and the message, in UTF-8, and after
+// ": " the reason, when there is one.
 class StreamReporter final : public ErrorReporter {
 public:
     explicit StreamReporter(std::ostream& err) : m_err(err) {}
     void report(const std::string& message) override;
+    void reportWithDetail(const std::string& message, const std::string& detail) override;
 
 private:
     std::ostream& m_err;

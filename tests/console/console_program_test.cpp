@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -325,6 +326,40 @@ TEST(ConsoleProgram, CheckIsCleanOnTheDeliveredFilesAndNamesEachProblemOfABroken
                      "matches a phrase",
                      "Base/W2.Dat: the file is UTF-8, not Windows-1251: convert it with iconv "
                      "-f UTF-8 -t CP1251"}));
+}
+
+// What writers that died left beside the files (a temporary of Config.ini, of Words.Dat, of a
+// pool) is gone after a console run.
+TEST(ConsoleProgram, ClearsTheTemporariesOfWritersThatDied)
+{
+    ConsoleFixture f;
+    for (const char* left : {".Config.ini.talvir-tmp-4242-0", "Base/.Words.Dat.talvir-tmp-1-2-3",
+                             "Base/.W2.Dat.talvir-tmp-99"})
+        f.work.writeBytes(left, "half written");
+    const auto run = f.talk("привет\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const auto& folder : {f.work.path(), f.work.path() / "Base"})
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find(".talvir-tmp-"), std::string::npos)
+                << entry.path();
+}
+
+// A knowledge base with a NUL byte is read up to it and never written: the console says which
+// file and why on one line of standard error, and the turn changes no file.
+TEST(ConsoleProgram, ADamagedKnowledgeBaseIsNamedWithWhatIsWrongAndKeptWhole)
+{
+    ConsoleFixture f;
+    const std::string words = f.work.readBytes("Base/Words.Dat") + std::string("\0tail\r\n", 7);
+    f.work.writeBytes("Base/Words.Dat", words);
+    const std::string pool = f.work.readBytes("Base/W2.Dat");
+    const auto run = f.talk("сегодня тёплый вечер\n");
+    EXPECT_NE(run.err.find("talvir: Base\\Words.Dat is damaged: it holds a NUL byte (line 3, "
+                           "byte "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("does not write to it"), std::string::npos) << run.err;
+    EXPECT_EQ(f.work.readBytes("Base/Words.Dat"), words);
+    EXPECT_EQ(f.work.readBytes("Base/W2.Dat"), pool);
 }
 
 } // namespace
