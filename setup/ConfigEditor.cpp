@@ -1,10 +1,20 @@
 #include "setup/ConfigEditor.h"
 
+#include "common/Error.h"
+
 namespace setup {
 
 void ConfigEditor::load()
 {
     m_config.load(m_dir);
+}
+
+ConfigEditor::Switches ConfigEditor::startSwitches() const
+{
+    const size_t rows = m_config.lines().size();
+    if (rows < 4)
+        throw talvir::TalvirError::listIndexOutOfBounds(rows < 3 ? 2 : 3);
+    return {readRow(3), readRow(4)};
 }
 
 void ConfigEditor::change(const std::string& key, const std::string& value)

@@ -3,8 +3,8 @@
 #include "qtplatform/Platform.h"
 
 #include "common/Error.h"
+#include "qtplatform/DialogPort.h"
 #include "qtplatform/QtText.h"
-#include "setup/gui/DialogPort.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -210,8 +210,9 @@ void TForm1::FormCreate()
         }
         (self->*click)();
     };
-    apply(CheckBox1, switchChecked(Config.readRow(3)), &TForm1::CheckBox1Click, this);
-    apply(CheckBox2, switchChecked(Config.readRow(4)), &TForm1::CheckBox2Click, this);
+    const auto switches = Config.startSwitches();
+    apply(CheckBox1, switchChecked(switches.visual), &TForm1::CheckBox1Click, this);
+    apply(CheckBox2, switchChecked(switches.sound), &TForm1::CheckBox2Click, this);
 }
 
 void TForm1::CheckBox1Click()
@@ -260,7 +261,7 @@ void TForm1::SB5Click()
 
 void TForm1::SB6Click()
 {
-    const auto chosen = m_dialogs.chooseFont(FD);
+    const auto chosen = m_dialogs.chooseFont(FD, {});
     if (!chosen)
         return;
     FD = *chosen;

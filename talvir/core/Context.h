@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/ErrorReporter.h"
+#include "common/LineCache.h"
 #include "common/LineFile.h"
 #include "common/Random.h"
 #include "common/WorkDir.h"
@@ -41,6 +42,8 @@ struct Context {
     DialogueState state;
     LogBuffer log;       // Log
     Lines loadtxtCpuCpu; // LoadtxtCpuCpu: lines of the external phrase file
+    // "Base\Words.Dat" as last read or written, checked against the file at every use.
+    LineCache knowledgeBase;
     DialogueMode mode = DialogueMode::CpuUser;
     // The text of the editor window's path field (Edit1), where a Cpu\Cpu reply is written.
     std::function<std::string()> editorPath = [] { return std::string(); };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "talvir/core/ReplyReason.h"
+
 #include <cstdint>
 #include <string>
 
@@ -18,6 +20,8 @@ struct DialogueState {
     // Pacing counters.
     std::int32_t idleTicks = 0;
     std::int32_t delayTicks = 0;
+    // Why the latest program line was said.
+    ReplyReason lastReason;
 };
 
 } // namespace talvir

@@ -1,6 +1,7 @@
 #include "talvir/dialogue/Learning.h"
 
 #include "common/TextFiles.h"
+#include "common/Transaction.h"
 #include "talvir/core/Draw.h"
 #include "talvir/dialogue/PhraseText.h"
 
@@ -22,14 +23,14 @@ bool hasKey(const std::string& line, std::string_view key)
 
 // Appends the phrase's key line unless some line already has that key; then, when
 // allowed, moves the line keyed by the previous answer to the end with the phrase as a
-// new answer. Both happen in one locked rewrite of the file.
-void learnKeyAndAnswer(const WorkDir& dir, const UnknownPhrase& turn)
+// new answer. Both happen in one rewrite of the file.
+void learnKeyAndAnswer(Transaction& tx, const UnknownPhrase& turn)
 {
     const std::string key = keyForm(turn.userPhrase);
     const bool attach =
         (turn.remarkDraw == 2 || turn.remarkDraw == 3) && !turn.previousAnswer.empty();
     const std::string previousKey = attach ? keyForm(turn.previousAnswer) : std::string();
-    updateLines(dir, kWords, [&](Lines& lines) {
+    tx.update(kWords, [&](Lines& lines) {
         if (std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return hasKey(l, key); }))
             return false; // known as a key: nothing is attached either
         lines.push_back(key + "^");
@@ -60,6 +61,8 @@ std::string handleUnknownPhrase(const WorkDir& dir, RandomSource& random, const 
     if (turn.rawLength < kShortest)
         return reply;
 
+    // What the turn learns lands in every file or in none, whatever stops it half way.
+    Transaction tx(dir, {kQuestions, kOthers, kWords});
     if (!turn.keepOutOfPools) {
         // The pool's first line is never compared, and the comparison keeps letter case.
         const bool pooled = pool.size() > 1 &&
@@ -69,14 +72,23 @@ std::string handleUnknownPhrase(const WorkDir& dir, RandomSource& random, const 
                 return reply; // an empty reply teaches nothing, not even the key
             // The reply just drawn, not the phrase, decides which pool the phrase joins.
             const bool toQuestions = reply.find('?') != std::string::npos;
-            updateLines(dir, toQuestions ? kQuestions : kOthers, [&](Lines& lines) {
+            tx.update(toQuestions ? kQuestions : kOthers, [&](Lines& lines) {
                 lines.emplace_back(turn.userPhrase);
                 return true;
             });
         }
     }
-    learnKeyAndAnswer(dir, turn);
+    learnKeyAndAnswer(tx, turn);
+    tx.commit();
     return reply;
+}
+
+std::string handleUnknownPhrase(const WorkDir& dir, LineCache& /*words*/, RandomSource& random,
+                                const UnknownPhrase& turn)
+{
+    // Learning writes through one transaction over the pool and Words.Dat; the copy of
+    // Words.Dat in memory sees the new file by its new identity at its next refresh.
+    return handleUnknownPhrase(dir, random, turn);
 }
 
 } // namespace talvir

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/LineCache.h"
 #include "common/Random.h"
 #include "common/WorkDir.h"
 
@@ -23,6 +24,9 @@ struct UnknownPhrase {
 // is a key. Every change is a locked read-modify-write of the file, so two copies of the
 // program on one directory lose nothing.
 std::string handleUnknownPhrase(const WorkDir& dir, RandomSource& random,
+                                const UnknownPhrase& turn);
+// The same with the copy of "Base\Words.Dat" that the program keeps between turns.
+std::string handleUnknownPhrase(const WorkDir& dir, LineCache& words, RandomSource& random,
                                 const UnknownPhrase& turn);
 
 } // namespace talvir

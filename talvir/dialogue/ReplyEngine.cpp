@@ -4,7 +4,9 @@
 #include "common/TextFiles.h"
 #include "talvir/core/DialogueOutput.h"
 #include "talvir/core/Draw.h"
+#include "talvir/dialogue/KbLine.h"
 #include "talvir/dialogue/KbLookup.h"
+#include "talvir/dialogue/KnowledgeBase.h"
 #include "talvir/dialogue/Learning.h"
 #include "talvir/dialogue/PhraseText.h"
 #include "talvir/dialogue/ReservedGuard.h"
@@ -45,36 +47,45 @@ struct Decision {
     std::optional<std::int32_t> branchDepth;
     std::optional<std::int32_t> answeredLine;
     std::optional<bool> farewell; // arm (true) or disarm (false) T4
+    ReplyReason reason;
 };
 
-void takeAnswer(Decision& d, const Lines& kb, size_t index, RandomSource& random)
+void takeAnswer(Decision& d, const KnowledgeBase& kb, size_t index, RandomSource& random,
+                ReplyReason::Rule rule)
 {
     ChosenAnswer chosen = chooseAnswer(kb[index], random);
     d.answer = std::move(chosen.text);
     d.tail = std::move(chosen.tail);
     d.answeredLine = static_cast<std::int32_t>(index);
+    const std::string_view line = kb[index];
+    d.reason = {rule, "Base\\Words.Dat", index + 1, std::string(parseKbLine(line).key),
+                std::string(line.substr(line.find('^') + 1))};
 }
 
 // Branches below the last answered line, then whole keys, then key words.
 bool lookUp(Context& ctx, const std::string& userPhrase, Decision& d)
 {
-    const Lines kb = readLines(ctx.dir, "Base\\Words.Dat");
+    KnowledgeBase kb(ctx.knowledgeBase);
+    kb.refresh(ctx.dir);
     const std::string upperPhrase = cp1251::upper(userPhrase);
     const DialogueState& s = ctx.state;
     if (s.branchDepth > 0) {
-        if (const auto branch = branchScan(kb, upperPhrase, s.answeredLine, s.branchDepth)) {
-            takeAnswer(d, kb, *branch, ctx.random);
+        if (const auto branch = kb.branchScan(upperPhrase, s.answeredLine, s.branchDepth)) {
+            takeAnswer(d, kb, *branch, ctx.random, ReplyReason::Rule::Branch);
             d.branchDepth = s.branchDepth + 1;
             return true; // a branch answer leaves the farewell timer alone
         }
         d.branchDepth = 0;
     }
-    auto line = keyPass(kb, upperPhrase);
-    if (!line)
-        line = wordPass(kb, upperPhrase);
+    auto rule = ReplyReason::Rule::KeyPass;
+    auto line = kb.keyPass(upperPhrase);
+    if (!line) {
+        rule = ReplyReason::Rule::WordPass;
+        line = kb.wordPass(upperPhrase);
+    }
     if (!line)
         return false;
-    takeAnswer(d, kb, *line, ctx.random);
+    takeAnswer(d, kb, *line, ctx.random, rule);
     d.branchDepth = 1;
     d.farewell = kb[*line].back() == '@';
     return true;
@@ -125,8 +136,10 @@ bool ReplyEngine::speakClick(const std::string& inputText)
     if (upperPhrase == cp1251::upper(state.previousUserPhrase)) {
         d.answer = drawLine(random, readLines(m_ctx.dir, "Base\\Povtor.Dat"));
         d.fallbackReply = true;
+        d.reason = {ReplyReason::Rule::Repetition, "Base\\Povtor.Dat"};
     } else if (Screening::censored(upperPhrase)) {
         d.answer = Screening::censor(m_ctx.dir, random, userPhrase);
+        d.reason = {ReplyReason::Rule::Screening, "Base\\X.Dat"};
     } else {
         const bool keepOutOfPools = Screening::keepOutOfPools(upperPhrase);
         d.fallbackReply = true;
@@ -134,12 +147,15 @@ bool ReplyEngine::speakClick(const std::string& inputText)
         const bool longRuleApplies = longDraw != 2 && longDraw != 6;
         if (longRuleApplies && userPhrase.size() >= kLongPhrase) {
             d.answer = drawLine(random, readLines(m_ctx.dir, "Base\\BigString.Dat"));
+            d.reason = {ReplyReason::Rule::LongPhrase, "Base\\BigString.Dat"};
         } else if (lookUp(m_ctx, userPhrase, d)) {
             d.fallbackReply = false;
         } else {
             d.answer = handleUnknownPhrase(
-                m_ctx.dir, random,
+                m_ctx.dir, m_ctx.knowledgeBase, random,
                 {userPhrase, rawLength, keepOutOfPools, remarkDraw, state.previousAnswer});
+            d.reason = {ReplyReason::Rule::Pool,
+                        userPhrase.back() == '?' ? "Base\\W1.Dat" : "Base\\W2.Dat"};
         }
     }
 
@@ -149,6 +165,8 @@ bool ReplyEngine::speakClick(const std::string& inputText)
     state.userPhrase = userPhrase;
     state.currentAnswer = answer;
     state.answerTail = d.tail;
+    state.lastReason = std::move(d.reason);
+    state.lastReason.repeatSuffix = answer != d.answer;
     if (d.branchDepth)
         state.branchDepth = *d.branchDepth;
     if (d.answeredLine)

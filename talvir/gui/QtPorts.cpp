@@ -24,20 +24,44 @@ QtTimers::QtTimers(QObject* owner)
     }
 }
 
+void QtTimers::followEvents(Timer t, std::function<void()> onArm, std::function<void()> onDisarm)
+{
+    timer(t).stop();
+    m_followed[at(t)] = true;
+    m_onArm[at(t)] = std::move(onArm);
+    m_onDisarm[at(t)] = std::move(onDisarm);
+}
+
 void QtTimers::arm(Timer t)
 {
+    if (m_followed[at(t)]) {
+        if (m_raised[at(t)])
+            return;
+        m_raised[at(t)] = true;
+        if (m_onArm[at(t)])
+            m_onArm[at(t)]();
+        return;
+    }
     if (!timer(t).isActive())
         timer(t).start();
 }
 
 void QtTimers::disarm(Timer t)
 {
+    if (m_followed[at(t)]) {
+        if (!m_raised[at(t)])
+            return;
+        m_raised[at(t)] = false;
+        if (m_onDisarm[at(t)])
+            m_onDisarm[at(t)]();
+        return;
+    }
     timer(t).stop();
 }
 
 void QtTimers::setInterval(Timer t, int milliseconds)
 {
-    m_intervals[static_cast<size_t>(t) - 1] = milliseconds;
+    m_intervals[at(t)] = milliseconds;
     // Window timers never tick faster than 10 ms; an armed timer restarts its countdown.
     timer(t).setInterval(std::max(10, milliseconds));
     if (timer(t).isActive())
@@ -46,12 +70,12 @@ void QtTimers::setInterval(Timer t, int milliseconds)
 
 bool QtTimers::armed(Timer t) const
 {
-    return m_timers[static_cast<size_t>(t) - 1]->isActive();
+    return m_followed[at(t)] ? m_raised[at(t)] : m_timers[at(t)]->isActive();
 }
 
 int QtTimers::interval(Timer t) const
 {
-    return m_intervals[static_cast<size_t>(t) - 1];
+    return m_intervals[at(t)];
 }
 
 QtSound::QtSound(QObject* owner) : m_owner(owner) {}

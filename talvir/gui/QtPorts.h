@@ -27,9 +27,20 @@ public:
 
     QTimer& timer(Timer t) { return *m_timers[static_cast<size_t>(t) - 1]; }
 
+    // A timer whose work follows events rather than ticks: arming it raises its flag and
+    // calls `onArm`, disarming lowers it and calls `onDisarm`; its QTimer never runs, so
+    // an idle program does not wake up for it.
+    void followEvents(Timer t, std::function<void()> onArm = {},
+                      std::function<void()> onDisarm = {});
+
 private:
+    static size_t at(Timer t) { return static_cast<size_t>(t) - 1; }
     std::array<QTimer*, kTimerCount> m_timers{};
     std::array<int, kTimerCount> m_intervals{};
+    std::array<bool, kTimerCount> m_followed{};
+    std::array<bool, kTimerCount> m_raised{};
+    std::array<std::function<void()>, kTimerCount> m_onArm;
+    std::array<std::function<void()>, kTimerCount> m_onDisarm;
 };
 
 // Two independent cue players. Without an audio device the cues are silent, said once

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -36,7 +37,7 @@ void TForm1::T3Timer()
     setStatusPanel(0, QStringLiteral("Идёт загрузка подождите..."));
     Input->setReadOnly(true);
     Speak->setEnabled(false);
-    setStatusPanel(1, toQt(knowledgeCountText(m_ctx.dir)));
+    setStatusPanel(1, toQt(knowledgeCountText(m_ctx.dir, m_ctx.knowledgeBase)));
     Input->setReadOnly(false);
     Speak->setEnabled(true);
     setStatusPanel(0, QStringLiteral("Загрузка окончена"));
@@ -77,6 +78,22 @@ void TForm1::T5Timer()
     }
 }
 
+// The guard's ticks over the whole line at once: it stops at the first reserved
+// character, or after one pass leaves its scan position where it stood.
+void TForm1::guardInput()
+{
+    if (!m_timers.armed(Timer::T5))
+        return;
+    const std::string text = gui::fromQtLossy(Input->text());
+    for (size_t tick = 0; tick < text.size(); ++tick) {
+        if (m_reservedGuard.tick(text)) {
+            RE1->setEnabled(false);
+            Input->clear();
+            return;
+        }
+    }
+}
+
 void TForm1::CancelClick()
 {
     m_pane.removeLastLine();
@@ -93,6 +110,13 @@ void TForm1::N3Click()
 void TForm1::InputChange()
 {
     m_output.playCue(Player::MP, "Sound\\KeyBoard.wav");
+    m_completion.inputChanged();
+}
+
+void TForm1::Why1Click()
+{
+    QMessageBox::information(this, QStringLiteral("Почему такой ответ?"),
+                             toQt(m_ctx.state.lastReason.explain()));
 }
 
 } // namespace talvir

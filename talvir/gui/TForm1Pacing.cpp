@@ -3,7 +3,9 @@
 // talvir/pacing; these handlers only move the window and touch its widgets.
 #include "qtplatform/QtText.h"
 #include "talvir/gui/TForm1.h"
+
 #include "talvir/gui/WindowSystem.h"
+#include "talvir/shell/MainWindowRules.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -30,6 +32,67 @@ void setTopMenusEnabled(std::initializer_list<QMenu*> menus, bool enabled)
 void TForm1::T2Timer()
 {
     m_repeats.run("T2Timer", [this] { m_programLines.T2Timer(); });
+}
+
+namespace {
+constexpr int kIdleTickMs = 1000;    // the interval of T2
+constexpr int kLowestThreshold = 90; // no idle prompt before this many ticks
+} // namespace
+
+void TForm1::startIdleCount()
+{
+    m_idleOrigin = std::chrono::steady_clock::now();
+    m_idleTicksCounted = 0;
+    scheduleIdle();
+}
+
+std::int64_t TForm1::idleTicksElapsed() const
+{
+    const auto elapsed = std::chrono::steady_clock::now() - m_idleOrigin;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / kIdleTickMs;
+}
+
+void TForm1::scheduleIdle()
+{
+    m_idleSeen = m_ctx.state.idleTicks;
+    if (!m_timers.armed(Timer::T2)) {
+        m_idleTimer->stop();
+        return;
+    }
+    // The next tick that can bring the prompt: the one that lifts the count to the lowest
+    // threshold, or the next one once it is there.
+    const std::int64_t due =
+        m_idleTicksCounted + std::max<std::int64_t>(1, kLowestThreshold - m_ctx.state.idleTicks);
+    const auto at = m_idleOrigin + std::chrono::milliseconds(due * kIdleTickMs);
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+        at - std::chrono::steady_clock::now());
+    m_idleTimer->start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+}
+
+void TForm1::syncIdle()
+{
+    if (!m_timers.armed(Timer::T2) || m_ctx.state.idleTicks == m_idleSeen)
+        return;
+    // A turn or the prompt started the count again: it counts from the next tick.
+    if (m_ctx.state.idleTicks < m_idleSeen)
+        m_idleTicksCounted = idleTicksElapsed();
+    scheduleIdle();
+}
+
+void TForm1::idleWake()
+{
+    const std::int64_t now = std::max(idleTicksElapsed(), m_idleTicksCounted + 1);
+    // The ticks passed in silence only counted; the last one is a tick of T2 itself.
+    const std::int64_t silent = now - m_idleTicksCounted - 1;
+    auto& idle = m_ctx.state.idleTicks;
+    if (idle < kLowestThreshold - 1)
+        idle =
+            static_cast<std::int32_t>(std::min<std::int64_t>(idle + silent, kLowestThreshold - 1));
+    m_idleTicksCounted = now;
+    m_idleSeen = m_ctx.state.idleTicks;
+    guarded([this] { T2Timer(); });
+    if (m_ctx.state.idleTicks == m_idleSeen)
+        scheduleIdle(); // a tick that failed and left the count: try again at the next one
 }
 
 void TForm1::T9Timer()
@@ -115,6 +178,12 @@ void TForm1::T4Timer()
 
 void TForm1::N2Click()
 {
+    // A knowledge base still missing is said once more, for this command; the one-shots
+    // that the new dialogue arms then stay quiet about it.
+    if (const auto missing = missingKnowledgeBase(m_ctx.dir)) {
+        m_knowledgeBaseMissing = true;
+        m_services.errors.reportWithDetail(missing->what(), missing->detail());
+    }
     m_dialogueLog.newDialogue();
     Input->clear();
 }

@@ -2,6 +2,7 @@
 
 #include "common/Cp1251.h"
 #include "common/TextFiles.h"
+#include "talvir/dialogue/KnowledgeBase.h"
 
 namespace talvir {
 using namespace talvir::literals;
@@ -38,7 +39,8 @@ void DialogueLog::T12Timer()
     m_ctx.pane.clear();
     m_ctx.log.add(separator());
     m_ctx.log.add(startRecord());
-    const Lines words = readLines(m_ctx.dir, "Base\\Words.dat");
+    KnowledgeBase words(m_ctx.knowledgeBase);
+    words.refresh(m_ctx.dir, "Base\\Words.dat");
     m_ctx.log.add(knowledgeCountLine(words.size()));
     m_ctx.log.add("");
 }

@@ -1,6 +1,7 @@
 #include "talvir/pacing/KnowledgeStatistics.h"
 
 #include "common/TextFiles.h"
+#include "talvir/dialogue/KnowledgeBase.h"
 
 #include <algorithm>
 
@@ -26,7 +27,8 @@ void KnowledgeStatistics::T8Timer(const Append& append)
     m_ctx.timers.disarm(Timer::T8);
     if (m_incomingShown && m_outgoingShown)
         return;
-    const Lines words = readLines(m_ctx.dir, "Base\\Words.Dat");
+    KnowledgeBase words(m_ctx.knowledgeBase);
+    words.refresh(m_ctx.dir);
     const auto incoming = static_cast<long long>(words.size());
     if (!m_incomingShown) {
         append(Item::Incoming, suffix(incoming));
@@ -37,7 +39,7 @@ void KnowledgeStatistics::T8Timer(const Append& append)
          {"Base\\AI.Dat", "Base\\Begin.Dat", "Base\\CPUpvt.Dat", "Base\\BigString.Dat",
           "Base\\Pause.Dat", "Base\\Povtor.Dat", "Base\\W1.Dat", "Base\\W2.Dat", "Base\\X.Dat"})
         outgoing += static_cast<long long>(readLines(m_ctx.dir, name).size());
-    outgoing += outgoingIn(words);
+    outgoing += words.outgoing();
     append(Item::Outgoing, suffix(outgoing));
     append(Item::Total, suffix(incoming + outgoing));
     m_outgoingShown = true;

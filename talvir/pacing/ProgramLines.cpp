@@ -36,6 +36,7 @@ void ProgramLines::T10Timer()
     m_ctx.state.currentAnswer = drawLine(m_ctx.random, greetings);
     m_ctx.cursor.setBusy(false);
     m_output.showProgramLine(m_ctx.state.currentAnswer, Player::MP);
+    m_ctx.state.lastReason = {ReplyReason::Rule::Greeting, "Base\\Begin.dat"};
 }
 
 void ProgramLines::T2Timer()
@@ -48,10 +49,13 @@ void ProgramLines::T2Timer()
         return;
     AtTickEnd done([&idle] { idle = 0; });
     const Lines prompts = readLines(m_ctx.dir, "Base\\Pause.Dat");
-    m_ctx.state.currentAnswer = drawLine(m_ctx.random, prompts);
-    m_ctx.state.currentAnswer = m_output.applyRepeatSuffix(m_ctx.state.currentAnswer);
+    const std::string prompt = drawLine(m_ctx.random, prompts);
+    m_ctx.state.currentAnswer = m_output.applyRepeatSuffix(prompt);
+    ReplyReason reason{ReplyReason::Rule::IdlePrompt, "Base\\Pause.Dat"};
+    reason.repeatSuffix = m_ctx.state.currentAnswer != prompt;
     m_output.showProgramLine(m_ctx.state.currentAnswer, Player::MP2,
                              DialogueOutput::CueOrder::After);
+    m_ctx.state.lastReason = std::move(reason);
 }
 
 void ProgramLines::T9Timer()
@@ -71,8 +75,12 @@ void ProgramLines::T9Timer()
     if (remarks.size() < 2)
         throw TalvirError::listIndexOutOfBounds(static_cast<long>(remarks.size()));
     const int index = m_ctx.random.draw(1, static_cast<int>(remarks.size()) - 1);
-    const std::string line = m_output.applyRepeatSuffix(remarks[static_cast<size_t>(index)]);
+    const std::string& remark = remarks[static_cast<size_t>(index)];
+    const std::string line = m_output.applyRepeatSuffix(remark);
     m_output.showProgramLine(line, Player::MP);
+    m_ctx.state.lastReason = {ReplyReason::Rule::Remark, "Base\\AI.dat",
+                              static_cast<size_t>(index) + 1};
+    m_ctx.state.lastReason.repeatSuffix = line != remark;
 }
 
 void ProgramLines::T13Timer()
@@ -88,8 +96,16 @@ void ProgramLines::T13Timer()
         m_ctx.timers.disarm(Timer::T13);
         count = 0;
     });
-    // The tail of the latest turn, whatever turn armed the timer.
+    // The tail of the latest turn, whatever turn armed the timer. When that turn had no
+    // tail there is nothing to say: the timer ends as if it had spoken.
+    if (m_ctx.state.answerTail.empty())
+        return;
     m_output.showProgramLine(m_ctx.state.answerTail, Player::MP);
+    // The tail came with the answer the latest turn took from the knowledge base.
+    ReplyReason reason = m_ctx.state.lastReason;
+    reason.rule = ReplyReason::Rule::TailLine;
+    reason.repeatSuffix = false;
+    m_ctx.state.lastReason = std::move(reason);
 }
 
 } // namespace talvir

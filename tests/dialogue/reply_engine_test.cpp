@@ -374,5 +374,128 @@ TEST(ReplyEngineTurn, ALineSentWithAReservedCharacterIsRefusedBeforeAnyTurn)
     EXPECT_EQ(f.engine.send(""), ReplyEngine::Sent::NoTurn);
 }
 
+// Another program changes the knowledge base between two turns; the next turn answers from
+// the file as it is now, however it was changed.
+struct OutsideChange {
+    const char* name;
+    std::function<void(test::TempWorkDir&, const Texts&)> change;
+};
+class ReplyEngineAfterOutsideChange : public ::testing::TestWithParam<OutsideChange> {};
+TEST_P(ReplyEngineAfterOutsideChange, AnswersFromTheFileAsItIsNow)
+{
+    TurnFixture f;
+    ASSERT_TRUE(f.say("ну привет", {2, 1, 1}));
+    EXPECT_EQ(f.lastLine(), "Привет!");
+    ASSERT_TRUE(f.say("как дела", {2, 1, 1})); // a turn on the unchanged file, indexed
+    Texts changed = kWords;
+    changed[0] = "ПРИВЕТ^Салют!!;Здравствуй|Как дела?;"; // the same size in bytes
+    GetParam().change(f.work, changed);
+    ASSERT_TRUE(f.say("привет", {2, 1, 1}));
+    EXPECT_EQ(f.lastLine(), "Салют!!");
+}
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ReplyEngineAfterOutsideChange,
+    ::testing::Values(OutsideChange{"SameSizeInPlace",
+                                    [](test::TempWorkDir& work, const Texts& lines) {
+                                        // Written where it is, within the same second as the turns.
+                                        work.writeUtf8Lines("Base/Words.Dat", lines);
+                                    }},
+                      OutsideChange{"RenamedOver",
+                                    [](test::TempWorkDir& work, const Texts& lines) {
+                                        work.writeUtf8Lines("Base/Words.new", lines);
+                                        std::filesystem::rename(work.path() / "Base/Words.new",
+                                                                work.path() / "Base/Words.Dat");
+                                    }},
+                      OutsideChange{"EditedInPlaceWithAnotherSize",
+                                    [](test::TempWorkDir& work, Texts lines) {
+                                        lines.insert(lines.begin() + 1, "НОВАЯ СТРОКА^Да.;");
+                                        work.writeUtf8Lines("Base/Words.Dat", lines);
+                                    }}),
+    test::CaseName());
+
+TEST(ReplyEngineTurn, WhatATurnLearnsAnswersTheNextTurn)
+{
+    TurnFixture f;
+    f.work.writeUtf8Lines("Base/Words.Dat", {"ДА^Да.;", "ПРИВЕТ^Привет!;", "КАК ДЕЛА^Хорошо.;"});
+    ASSERT_TRUE(f.say("ну привет", {2, 1, 1}));
+    // Unknown, with the remark draw 2: the phrase becomes a key, and an answer of
+    // "ПРИВЕТ", the key of the program's line before it, whose line moves to the end.
+    ASSERT_TRUE(f.say("меня зовут Саша", {2, 1, 0}));
+    EXPECT_EQ(f.lastLine(), "Понятно.");
+    const Texts learned{"ДА^Да.;", "КАК ДЕЛА^Хорошо.;", "МЕНЯ ЗОВУТ САША^",
+                        "ПРИВЕТ^Привет!;Меня зовут Саша.;"};
+    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), learned);
+    ASSERT_TRUE(f.say("привет", {2, 1, 2}));
+    EXPECT_EQ(f.lastLine(), "Меня зовут Саша.");
+    EXPECT_EQ(f.ctx.state.answeredLine, 3);
+    // Known now as a key, the phrase teaches nothing more.
+    ASSERT_TRUE(f.say("меня зовут Саша", {2, 1, 0}));
+    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), learned);
+}
+
+} // namespace
+} // namespace talvir
+
+namespace talvir {
+namespace {
+using test::u;
+
+// What "why this answer" shows after each kind of turn.
+TEST(ReplyEngineWhy, EachTurnRecordsTheRuleTheFileTheLineAndTheAnswerList)
+{
+    TurnFixture f;
+    using Rule = ReplyReason::Rule;
+    const ReplyReason& why = f.ctx.state.lastReason;
+    EXPECT_EQ(why.rule, Rule::None);
+
+    ASSERT_TRUE(f.say("ну привет", {2, 1, 1}));
+    EXPECT_EQ(why.rule, Rule::KeyPass);
+    EXPECT_EQ(why.file, "Base\\Words.Dat");
+    EXPECT_EQ(why.line, 1u);
+    EXPECT_EQ(u(why.key), "ПРИВЕТ");
+    EXPECT_EQ(u(why.answers), "Привет!;Здравствуй|Как дела?;");
+
+    ASSERT_TRUE(f.say("ну привет", {2, 0}));
+    EXPECT_EQ(why.rule, Rule::Repetition);
+    EXPECT_EQ(why.file, "Base\\Povtor.Dat");
+    EXPECT_EQ(why.line, 0u);
+    EXPECT_TRUE(why.key.empty());
+
+    ASSERT_TRUE(f.say("как дела", {2, 1, 1}));
+    ASSERT_TRUE(f.say("хорошо", {2, 1, 1}));
+    EXPECT_EQ(why.rule, Rule::Branch);
+    EXPECT_EQ(why.line, 3u);
+    EXPECT_EQ(u(why.key), "ХОРОШО");
+
+    // "КАК" and "ДЕЛА" apart: only the word pass finds the line.
+    ASSERT_TRUE(f.say("как же твои дела", {2, 1, 1}));
+    EXPECT_EQ(why.rule, Rule::WordPass);
+    EXPECT_EQ(why.line, 2u);
+
+    ASSERT_TRUE(f.say("я дурак", {2, 0}));
+    EXPECT_EQ(why.rule, Rule::Screening);
+    EXPECT_EQ(why.file, "Base\\X.Dat");
+
+    ASSERT_TRUE(f.say(std::string(120, 'a'), {2, 1, 0}));
+    EXPECT_EQ(why.rule, Rule::LongPhrase);
+    EXPECT_EQ(why.file, "Base\\BigString.Dat");
+
+    ASSERT_TRUE(f.say("книга интересная", {1, 1, 0}));
+    EXPECT_EQ(why.rule, Rule::Pool);
+    EXPECT_EQ(why.file, "Base\\W2.Dat");
+    EXPECT_FALSE(why.repeatSuffix);
+    EXPECT_NE(u(why.explain()).find("пула ответов"), std::string::npos) << u(why.explain());
+}
+
+TEST(ReplyEngineWhy, AFailedTurnKeepsTheReasonOfTheLineStillShown)
+{
+    TurnFixture f;
+    ASSERT_TRUE(f.say("ну привет", {2, 1, 1}));
+    std::filesystem::remove(f.work.path() / "Base" / "Povtor.Dat");
+    f.random.push({2});
+    EXPECT_THROW(f.engine.speakClick(test::w("ну привет")), TalvirError);
+    EXPECT_EQ(f.ctx.state.lastReason.rule, ReplyReason::Rule::KeyPass);
+}
+
 } // namespace
 } // namespace talvir

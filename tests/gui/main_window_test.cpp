@@ -1,5 +1,6 @@
 #include "common/Error.h"
 #include "settings/Values.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
 #include "support/WindowWorld.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -84,10 +86,64 @@ TEST_F(MainWindow, MissingKnowledgeBaseSkipsTheSettingsAndKeepsTheInputClosed)
     writeFiles(false);
     create();
     ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0], "Cannot open file Base\\Words.dat");
+    EXPECT_TRUE(errors.messages[0].starts_with("Cannot open file Base\\Words.dat"));
     EXPECT_EQ(form->ColorDialog2, QColor(Qt::black)); // designed colours stay
     EXPECT_EQ(form->RE1->palette().color(QPalette::Base), QColor(192, 192, 192));
 }
+
+struct MissingCase {
+    const char* name;
+    bool baseFolder;
+    const char* lacks;
+};
+
+class MainWindowMissingBase : public MainWindow,
+                              public ::testing::WithParamInterface<MissingCase> {};
+
+// Every start-up timer meets the missing files; the user hears of them once, with the working
+// directory and what it lacks, and again only once the files were there and went missing.
+TEST_P(MainWindowMissingBase, IsOneMessageNamingTheWorkingDirectoryNotOnePerTimer)
+{
+    writeFiles(false);
+    if (!GetParam().baseFolder)
+        std::filesystem::remove_all(work.path() / "Base");
+    create();
+    form->startTimers();
+    random.push(1); // the greeting is drawn to be said
+    for (Timer t : {Timer::T12, Timer::T3, Timer::T10, Timer::T8})
+        form->tick(t);
+    for (int second = 0; second < 100; ++second) {
+        random.push(90); // the idle prompt is due after 90 seconds
+        form->tick(Timer::T2);
+    }
+
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_EQ(errors.messages[0], "Cannot open file Base\\Words.dat\n\nThe " +
+                                      std::string(GetParam().lacks) + " " + work.path().string() +
+                                      " has no " +
+                                      (GetParam().baseFolder ? "file Words.Dat." : "folder Base."))
+        << errors.messages[0];
+    EXPECT_FALSE(errors.details[0].empty());
+    EXPECT_TRUE(form->Input->isReadOnly());
+
+    // The files arrive: the load works; gone again, the next failure is reported.
+    writeFiles();
+    form->timers().arm(Timer::T3);
+    form->tick(Timer::T3);
+    EXPECT_FALSE(form->Input->isReadOnly());
+    EXPECT_EQ(errors.messages.size(), 1u);
+    std::filesystem::remove(work.path() / "Base" / "Words.Dat");
+    form->timers().arm(Timer::T3);
+    form->tick(Timer::T3);
+    ASSERT_EQ(errors.messages.size(), 2u);
+    EXPECT_EQ(errors.messages[1], "Cannot open file Base\\Words.Dat");
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, MainWindowMissingBase,
+                         ::testing::Values(MissingCase{"noBaseFolder", false, "working directory"},
+                                           MissingCase{"noWordsDat", true,
+                                                       "folder Base of the working directory"}),
+                         test::CaseName());
 
 TEST_F(MainWindow, StartupLoadShowsTheCountsAndOpensTheInput)
 {
@@ -241,6 +297,84 @@ TEST_F(MainWindow, TheLogHeaderComesBeforeEveryOtherStartupLine)
         EXPECT_TRUE(form->timers().armed(t)) << static_cast<int>(t);
     EXPECT_FALSE(form->timers().armed(Timer::T12));
     EXPECT_FALSE(form->context().log.lines.empty());
+}
+
+// The controls' state, the focus rule and the reserved-character guard follow the events
+// that change them; nothing polls while the window waits.
+TEST_F(MainWindow, TheControlsFollowTheLineAndTheTurnWithoutTicks)
+{
+    writeFiles();
+    create();
+    form->startTimers();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->Speak->isEnabled());
+    typeText(form->Input, QStringLiteral("привет"));
+    EXPECT_TRUE(form->Speak->isEnabled());
+    EXPECT_TRUE(form->EnRus->isEnabled());
+    EXPECT_TRUE(form->Talk->isEnabled());
+    EXPECT_FALSE(form->Cancel->isEnabled());
+    form->Input->setText(QStringLiteral("пока"));
+    random.push({2, 1, 1}); // remark and long-phrase draws, the one answer
+    QTest::keyClick(form->Input, Qt::Key_Return);
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(form->Input->text(), QString());
+    EXPECT_FALSE(form->Speak->isEnabled());
+    EXPECT_TRUE(form->Cancel->isEnabled()); // the pane holds the turn's lines
+    EXPECT_TRUE(form->N3->isEnabled());
+}
+
+TEST_F(MainWindow, AReservedCharacterErasesTheLineAsSoonAsItIsTyped)
+{
+    writeFiles();
+    create();
+    form->startTimers();
+    typeText(form->Input, QStringLiteral("при^"));
+    EXPECT_EQ(form->Input->text(), QString());
+    EXPECT_FALSE(form->RE1->isEnabled());
+    typeText(form->Input, QStringLiteral("вет"));
+    EXPECT_EQ(form->Input->text(), QStringLiteral("вет"));
+}
+
+TEST_F(MainWindow, FocusReturnsToTheInputLine)
+{
+    writeFiles();
+    create();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->startTimers();
+    form->RE1->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->Input->hasFocus());
+}
+
+TEST_F(MainWindow, AnIdleWindowWakesOnlyForTheIdlePrompt)
+{
+    writeFiles();
+    create();
+    form->startTimers();
+    QApplication::processEvents();
+    for (Timer t : {Timer::T1, Timer::T2, Timer::T5}) {
+        EXPECT_TRUE(form->timers().armed(t)) << static_cast<int>(t);
+        EXPECT_FALSE(form->timers().timer(t).isActive()) << static_cast<int>(t);
+    }
+    auto* wake = form->findChild<QTimer*>(QStringLiteral("T2Wake"));
+    ASSERT_NE(wake, nullptr);
+    // Ninety ticks of a second: the lowest count that can bring the prompt.
+    EXPECT_GT(wake->remainingTime(), 88000);
+    EXPECT_LE(wake->remainingTime(), 90000);
+    // With the count at 89 the next tick may speak.
+    form->context().state.idleTicks = 89;
+    typeText(form->Input, QStringLiteral("а"));
+    EXPECT_LE(wake->remainingTime(), 1000);
+    // A turn starts the count again.
+    form->Input->setText(QStringLiteral("пока"));
+    random.push({2, 1, 1});
+    QTest::keyClick(form->Input, Qt::Key_Return);
+    EXPECT_EQ(form->context().state.idleTicks, 0);
+    EXPECT_GT(wake->remainingTime(), 88000);
+    form->timers().disarm(Timer::T2);
+    EXPECT_FALSE(wake->isActive());
 }
 
 } // namespace

@@ -19,8 +19,8 @@ struct ProgramLinesTest : test::EngineFixture, ::testing::Test {
     std::vector<std::string> logTexts() const { return u(ctx.log.lines); }
 };
 
-// The program lines around real dialogue turns: "привет" is answered with a tail,
-// "как дела" without one.
+// The program lines around real dialogue turns: "привет" and "что нового" are answered
+// with a tail, "как дела" without one.
 struct ProgramLinesBetweenTurns : ProgramLinesTest {
     ReplyEngine engine{ctx, output};
 
@@ -28,7 +28,8 @@ struct ProgramLinesBetweenTurns : ProgramLinesTest {
     {
         ctx.configFile.setLines({"a=1", "b=2", "c=3", "Sound effect=No"});
         work.writeUtf8Lines("Base/Words.Dat",
-                            {"ПРИВЕТ^Здравствуй|Старый хвост;", "КАК ДЕЛА^Хорошо.;"});
+                            {"ПРИВЕТ^Здравствуй|Старый хвост;", "ЧТО НОВОГО^Ничего.|Новый хвост;",
+                             "КАК ДЕЛА^Хорошо.;"});
         for (const char* name :
              {"Povtor.Dat", "X.Dat", "BigString.Dat", "CPUpvt.dat", "W1.Dat", "W2.Dat"})
             work.writeUtf8Lines(std::string("Base/") + name, {"Ну-ну."});
@@ -188,25 +189,47 @@ TEST_F(ProgramLinesTest, TailAtTheShortestIntervalNeedsSevenTicksAndSetsTheInter
     EXPECT_EQ(timers.interval(Timer::T13), 100); // kept for the next tail
 }
 
-TEST_F(ProgramLinesBetweenTurns, TailSpeaksTheLatestTurnsTailEvenWhenItIsEmpty)
+TEST_F(ProgramLinesBetweenTurns, TailSpeaksTheLatestTurnsTail)
 {
     say("привет", true);
     ASSERT_TRUE(timers.armed(Timer::T13));
     random.push(999); // a long interval: the tail is still waiting at the next turn
     lines.T13Timer();
-    say("как дела", false);
+    say("что нового", true); // a later turn with a tail of its own
     ASSERT_EQ(pane.lines.size(), 4u);
-    ASSERT_TRUE(timers.armed(Timer::T13));
 
     for (int tick = 0; tick < 10 && timers.armed(Timer::T13); ++tick) {
         random.push(0);
         lines.T13Timer();
     }
+    EXPECT_FALSE(timers.armed(Timer::T13));
     ASSERT_EQ(pane.lines.size(), 5u);
-    EXPECT_EQ(pane.lines[4].text, "");
+    EXPECT_EQ(u(pane.lines[4].text), "Новый хвост");
     EXPECT_EQ(pane.lines[4].speaker, Speaker::Program);
-    ASSERT_EQ(ctx.log.lines.size(), 5u);
-    EXPECT_EQ(logTexts()[4], "[14:05:09] CPU:     ");
+}
+
+TEST_F(ProgramLinesBetweenTurns, EmptyTailIsNeitherShownNorLoggedAndTheTimerEndsAsIfItHadSpoken)
+{
+    work.writeBytes("Sound/CpuSound.wav", test::pcmWav());
+    say("привет", true);
+    ASSERT_TRUE(timers.armed(Timer::T13));
+    random.push(999);
+    lines.T13Timer();
+    say("как дела", false); // a later turn without a tail
+    ctx.configFile.setLines({"a=1", "b=2", "Visual=No", "Sound=Yes"});
+    const auto shown = pane.lines.size();
+    const auto logged = ctx.log.lines.size();
+
+    for (int tick = 0; tick < 10 && timers.armed(Timer::T13); ++tick) {
+        random.push(0);
+        lines.T13Timer();
+    }
+    EXPECT_FALSE(timers.armed(Timer::T13));
+    EXPECT_EQ(ctx.state.delayTicks, 0);
+    EXPECT_EQ(pane.lines.size(), shown);
+    EXPECT_EQ(ctx.log.lines.size(), logged);
+    EXPECT_TRUE(sound.events.empty());
+    EXPECT_TRUE(errors.messages.empty());
 }
 
 TEST_F(ProgramLinesBetweenTurns, ATurnRestartsTheSilenceSoNoIdlePromptFollowsAPhraseAtOnce)
@@ -317,6 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.work.writeBytes("Sound/CpuSound.wav", "not a wave");
                        f.timers.arm(Timer::T13);
                        f.ctx.state.delayTicks = 1099;
+                       f.ctx.state.answerTail = "Tail";
                        f.random.push(0);
                    },
                    &ProgramLines::T13Timer, "Cannot play file Sound\\CpuSound.wav",

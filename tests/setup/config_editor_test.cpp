@@ -97,5 +97,23 @@ TEST_F(ConfigEditorTest, ALowerCaseKeyIsRewrittenInItsOwnRowWithTheToolsSpelling
     EXPECT_EQ(work.readUtf8Lines("Config.ini"), expected);
 }
 
+TEST_F(ConfigEditorTest, ADamagedFileIsNeverWrittenAndTheChangeWaits)
+{
+    // A NUL byte hides every row after it from the reader; a save would drop them.
+    std::string bytes = "\r\n\r\nVisual effect=Yes\r\n";
+    bytes += '\0';
+    bytes += "Sound effect=Yes\r\n";
+    work.writeBytes("Config.ini", bytes);
+    editor.load();
+    try {
+        editor.change("Visual effect", "No");
+        FAIL() << "a damaged Config.ini was written";
+    } catch (const talvir::TalvirError& e) {
+        EXPECT_STREQ(e.what(), "Config.ini is damaged: it holds a NUL byte (line 4, byte 24)");
+    }
+    EXPECT_EQ(work.readBytes("Config.ini"), bytes);
+    EXPECT_TRUE(editor.hasWaitingChanges());
+}
+
 } // namespace
 } // namespace setup

@@ -1,8 +1,8 @@
-#include "setup/gui/ScriptedDialogs.h"
 #include "setup/gui/TForm1.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,7 +67,7 @@ protected:
 
     talvir::test::TempWorkDir work;
     talvir::test::RecordingReporter errors;
-    test::ScriptedDialogs dialogs;
+    talvir::test::ScriptedDialogs dialogs;
     std::unique_ptr<TForm1> window;
 };
 
@@ -111,16 +111,34 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"", " Yes", false, false, "Visual effect=No", "Sound effect=No"}),
     talvir::test::CaseName());
 
-TEST_F(ConfigWindow, ShortFileStopsTheStartUpAtTheMissingRow)
+struct ShortCase {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* error;
+};
+
+class ConfigWindowShortFile : public ConfigWindow,
+                              public ::testing::WithParamInterface<ShortCase> {};
+
+// Both switch rows are read before either box is set: a file without them is reported once
+// and nothing is written into it, however its rows read.
+TEST_P(ConfigWindowShortFile, IsReportedAndLeftAsItIs)
 {
-    writeConfig({"", "", "Visual effect=no"});
+    writeConfig(GetParam().lines);
     open();
-    // Row 3 is done before row 4 turns out to be missing.
-    EXPECT_FALSE(window->CheckBox1->isChecked());
+    EXPECT_TRUE(window->CheckBox1->isChecked());
     EXPECT_TRUE(window->CheckBox2->isChecked());
-    EXPECT_EQ(file(), "\r\n\r\nVisual effect=No\r\n");
-    EXPECT_EQ(errors.messages, std::vector<std::string>{"List index out of bounds (3)"});
+    EXPECT_EQ(file(), withLf(GetParam().lines));
+    EXPECT_EQ(errors.messages, std::vector<std::string>{GetParam().error});
 }
+INSTANTIATE_TEST_SUITE_P(Setup, ConfigWindowShortFile,
+                         ::testing::Values(ShortCase{"empty", {}, "List index out of bounds (2)"},
+                                           ShortCase{
+                                               "twoRows", {"", ""}, "List index out of bounds (2)"},
+                                           ShortCase{"withoutSoundRow",
+                                                     {"", "", "Visual effect=no"},
+                                                     "List index out of bounds (3)"}),
+                         talvir::test::CaseName());
 
 TEST_F(ConfigWindow, MissingConfigIniThenOneChangeGivesAFileOfOneLine)
 {

@@ -1,0 +1,146 @@
+#include "ChildProcesses.h"
+
+#include "BenchFiles.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace bench {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Child {
+    pid_t pid = -1;
+    int output = -1; // the child's standard output
+};
+
+Child start(const std::string& program, const std::vector<std::string>& arguments,
+            const fs::path& folder)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        throw std::runtime_error("pipe");
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("fork");
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        if (!folder.empty() && ::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const auto& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    return {pid, pipeFds[0]};
+}
+
+std::string readLine(int fd)
+{
+    std::string line;
+    char c;
+    while (::read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+struct Usage {
+    double cpuMs = 0;
+    double switches = 0;
+    double threads = 0;
+};
+
+// Every thread's time on a processor (schedstat, nanoseconds) and voluntary switches.
+Usage usageOf(pid_t pid)
+{
+    Usage u;
+    const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator(tasks, ec)) {
+        ++u.threads;
+        std::ifstream sched(task.path() / "schedstat");
+        double ns = 0;
+        if (sched >> ns)
+            u.cpuMs += ns / 1e6;
+        std::ifstream status(task.path() / "status");
+        std::string key;
+        while (status >> key) {
+            if (key == "voluntary_ctxt_switches:") {
+                double n = 0;
+                status >> n;
+                u.switches += n;
+            }
+        }
+    }
+    return u;
+}
+
+} // namespace
+
+double peakRssMbOfSelf(const std::vector<std::string>& arguments)
+{
+    const Child child = start("/proc/self/exe", arguments, {});
+    ::close(child.output);
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(child.pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("a measuring run failed");
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double firstPaintMs(const std::string& probe, const std::string& which, const fs::path& folder)
+{
+    const double started = nowMs();
+    const Child child = start(probe, {which, "paint"}, folder);
+    const std::string line = readLine(child.output);
+    ::close(child.output);
+    int status = 0;
+    ::waitpid(child.pid, &status, 0);
+    if (line.empty())
+        throw std::runtime_error("the probe painted nothing");
+    return std::strtod(line.c_str(), nullptr) - started;
+}
+
+IdleFigures idleFigures(const std::string& probe, const std::string& which, const fs::path& folder,
+                        double settleSeconds, double seconds)
+{
+    const Child child = start(probe, {which, "idle"}, folder);
+    const std::string line = readLine(child.output);
+    if (line.empty()) {
+        ::kill(child.pid, SIGKILL);
+        ::waitpid(child.pid, nullptr, 0);
+        throw std::runtime_error("the probe painted nothing");
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
+    const Usage before = usageOf(child.pid);
+    const double from = nowMs();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const Usage after = usageOf(child.pid);
+    const double elapsedMs = nowMs() - from;
+    ::kill(child.pid, SIGTERM);
+    ::waitpid(child.pid, nullptr, 0);
+    ::close(child.output);
+    IdleFigures f;
+    f.wakeUpsPerSecond = (after.switches - before.switches) / (elapsedMs / 1e3);
+    f.cpuPercent = 100.0 * (after.cpuMs - before.cpuMs) / elapsedMs;
+    f.threads = after.threads;
+    return f;
+}
+
+} // namespace bench

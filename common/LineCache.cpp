@@ -1,0 +1,430 @@
+#include "common/LineCache.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace talvir {
+namespace {
+
+constexpr std::size_t kPiece = 256 * 1024;
+
+// How long after a file's last change a read may still share its time stamps with a
+// later change: one tick of the kernel's coarse clock where times have nanoseconds, two
+// seconds and more where they only have whole seconds (FAT, some network shares).
+constexpr std::int64_t kFineMarginNs = 100'000'000;
+constexpr std::int64_t kCoarseMarginNs = 3'000'000'000;
+constexpr std::int64_t kSecondNs = 1'000'000'000;
+
+std::int64_t nsOf(const struct timespec& t)
+{
+    return static_cast<std::int64_t>(t.tv_sec) * kSecondNs + t.tv_nsec;
+}
+
+bool readAll(int fd, char* to, std::size_t size, std::size_t& got)
+{
+    got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, to + got, size - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Calls f(position) for every CR and LF in [from, to), in order.
+template <typename F> void forEachLineBreak(const char* d, std::size_t from, std::size_t to, F&& f)
+{
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= to; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        while (mask != 0) {
+            f(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < to; ++i) {
+        if (d[i] == '\r' || d[i] == '\n')
+            f(i);
+    }
+}
+
+} // namespace
+
+struct LineCache::Buffer {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+
+    // Room for n bytes; what it held is not kept. Bytes are not cleared, so a buffer of a
+    // file's size costs no pass before the read fills it.
+    void reserveFresh(std::size_t n)
+    {
+        if (n <= capacity)
+            return;
+        data.reset(); // the old buffer goes before the new one takes its place
+        capacity = n + n / 8 + 4096;
+        data.reset(new char[capacity]);
+    }
+};
+
+LineCache::LineCache() : m_buffer(std::make_unique<Buffer>()) {}
+LineCache::~LineCache() = default;
+LineCache::LineCache(LineCache&&) noexcept = default;
+LineCache& LineCache::operator=(LineCache&&) noexcept = default;
+
+std::int64_t LineCache::nowNs()
+{
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return nsOf(t);
+}
+
+LineCache::Identity LineCache::identityOf(int fd)
+{
+    struct stat st {};
+    Identity id;
+    if (::fstat(fd, &st) != 0)
+        return id;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::uint64_t>(st.st_size);
+    id.modifiedNs = nsOf(st.st_mtim);
+    id.changedNs = nsOf(st.st_ctim);
+    return id;
+}
+
+LineCache::Identity LineCache::identityAt(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const Identity id = identityOf(fd);
+    ::close(fd);
+    return id;
+}
+
+bool LineCache::unsure(const Identity& id, std::int64_t knownAtNs)
+{
+    const std::int64_t changed = std::max(id.modifiedNs, id.changedNs);
+    const bool wholeSeconds = id.modifiedNs % kSecondNs == 0 && id.changedNs % kSecondNs == 0;
+    return knownAtNs < changed + (wholeSeconds ? kCoarseMarginNs : kFineMarginNs);
+}
+
+std::string_view LineCache::bytesAsRead() const
+{
+    if (m_edited || !m_loaded)
+        return {};
+    return {m_buffer->data.get(), m_buffer->size};
+}
+
+void LineCache::drop()
+{
+    for (auto& d : m_derived)
+        d.reset();
+    m_loaded = false;
+    m_unsure = false;
+    m_edited = false;
+    m_buffer->size = 0;
+    m_textEnd = 0;
+    m_starts.clear();
+    m_mainRows = 0;
+    m_extra.clear();
+    m_dead.clear();
+    m_path.clear();
+    ++m_generation;
+    ++m_version;
+}
+
+bool LineCache::refresh(const std::filesystem::path& path)
+{
+    m_justRead = false;
+    // Taken before the file's state is looked at: a change after this moment either shows
+    // in the identity or falls within the margin that marks the copy unsure.
+    const std::int64_t startedNs = nowNs();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        drop();
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        drop();
+        return false;
+    }
+    const Identity id = identityOf(fd);
+    if (m_loaded && path == m_path && id == m_identity) {
+        if (!m_unsure) {
+            ::close(fd);
+            return true;
+        }
+        if (sameBytes(fd)) {
+            ::close(fd);
+            m_unsure = unsure(id, startedNs);
+            return true;
+        }
+        if (::lseek(fd, 0, SEEK_SET) != 0) {
+            ::close(fd);
+            drop();
+            return false;
+        }
+    }
+
+    drop();
+    Identity readId;
+    const bool ok = readWhole(fd, readId);
+    ::close(fd);
+    if (!ok) {
+        drop();
+        return false;
+    }
+    split();
+    m_path = path;
+    m_identity = readId;
+    m_unsure = unsure(readId, startedNs);
+    m_loaded = true;
+    m_justRead = true;
+    return true;
+}
+
+bool LineCache::readWhole(int fd, Identity& id)
+{
+    // A file that changes while it is read is read again, so the bytes are one state of it.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const Identity before = identityOf(fd);
+        if (attempt > 0 && ::lseek(fd, 0, SEEK_SET) != 0)
+            return false;
+        std::size_t expected = static_cast<std::size_t>(before.size);
+        if (expected >= 0xFFFFFFF0u)
+            return false; // rows are 32-bit positions
+        // One byte more than the size, to see a file that grew.
+        m_buffer->reserveFresh(expected + 1);
+        std::size_t got = 0;
+        if (!readAll(fd, m_buffer->data.get(), m_buffer->capacity, got))
+            return false;
+        std::size_t total = got;
+        while (total == m_buffer->capacity) { // the file grew while it was read
+            std::unique_ptr<char[]> bigger(new char[m_buffer->capacity * 2]);
+            std::memcpy(bigger.get(), m_buffer->data.get(), total);
+            m_buffer->data = std::move(bigger);
+            m_buffer->capacity *= 2;
+            if (!readAll(fd, m_buffer->data.get() + total, m_buffer->capacity - total, got))
+                return false;
+            total += got;
+        }
+        m_buffer->size = total;
+        id = identityOf(fd);
+        if (id == before && total == id.size)
+            return true;
+    }
+    return false;
+}
+
+void LineCache::split()
+{
+    const char* d = m_buffer->data.get();
+    const std::size_t size = m_buffer->size;
+    const void* nul = std::memchr(d, '\0', size);
+    m_textEnd = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - d) : size;
+    const std::size_t end = m_textEnd;
+    m_starts.clear();
+    std::size_t next = 0;
+    forEachLineBreak(d, 0, end, [&](std::size_t p) {
+        if (p < next)
+            return; // the LF of a CR LF
+        m_starts.push_back(static_cast<std::uint32_t>(next));
+        next = p + 1;
+        if (d[p] == '\r' && next < end && d[next] == '\n')
+            ++next;
+    });
+    if (next < end) {
+        m_starts.push_back(static_cast<std::uint32_t>(next));
+        next = end;
+    }
+    m_mainRows = static_cast<std::uint32_t>(m_starts.size());
+    m_starts.push_back(static_cast<std::uint32_t>(next));
+    ++m_generation;
+    ++m_version;
+}
+
+std::string_view LineCache::row(std::uint32_t r) const
+{
+    if (r >= m_mainRows)
+        return m_extra[r - m_mainRows];
+    const char* d = m_buffer->data.get();
+    const std::size_t begin = m_starts[r];
+    std::size_t end = m_starts[r + 1];
+    if (end > begin && d[end - 1] == '\n')
+        end -= (end >= begin + 2 && d[end - 2] == '\r') ? 2 : 1;
+    else if (end > begin && d[end - 1] == '\r')
+        end -= 1;
+    return {d + begin, end - begin};
+}
+
+bool LineCache::dead(std::uint32_t r) const
+{
+    return std::binary_search(m_dead.begin(), m_dead.end(), r);
+}
+
+std::size_t LineCache::lineOf(std::uint32_t r) const
+{
+    return r - static_cast<std::size_t>(std::lower_bound(m_dead.begin(), m_dead.end(), r) -
+                                        m_dead.begin());
+}
+
+std::uint32_t LineCache::rowOf(std::size_t line) const
+{
+    auto r = static_cast<std::uint32_t>(line);
+    for (const std::uint32_t d : m_dead) {
+        if (d > r)
+            break;
+        ++r;
+    }
+    return r;
+}
+
+bool LineCache::produce(const Edit& edit, const std::function<bool(std::string_view)>& sink) const
+{
+    std::vector<std::uint32_t> skipped;
+    skipped.reserve(edit.removed.size());
+    for (const std::size_t line : edit.removed)
+        skipped.push_back(rowOf(line));
+    std::sort(skipped.begin(), skipped.end());
+
+    const char* d = m_buffer->data.get();
+    std::string piece;
+    piece.reserve(kPiece + 4096);
+    // Consecutive rows that end in CR LF in the buffer go out as they are stored.
+    std::size_t runBegin = 0;
+    std::size_t runEnd = 0;
+    auto flushPiece = [&] {
+        if (piece.empty())
+            return true;
+        const bool ok = sink(piece);
+        piece.clear();
+        return ok;
+    };
+    auto flushRun = [&] {
+        if (runEnd == runBegin)
+            return true;
+        const bool ok = sink({d + runBegin, runEnd - runBegin});
+        runBegin = runEnd = 0;
+        return ok;
+    };
+    auto line = [&](std::string_view text) {
+        if (!flushRun())
+            return false;
+        piece.append(text);
+        piece.append("\r\n");
+        return piece.size() < kPiece || flushPiece();
+    };
+
+    const std::uint32_t n = rows();
+    std::size_t nextDead = 0;
+    std::size_t nextSkipped = 0;
+    for (std::uint32_t r = 0; r < n; ++r) {
+        if (nextDead < m_dead.size() && m_dead[nextDead] == r) {
+            ++nextDead;
+            continue;
+        }
+        if (nextSkipped < skipped.size() && skipped[nextSkipped] == r) {
+            while (nextSkipped < skipped.size() && skipped[nextSkipped] == r)
+                ++nextSkipped;
+            continue;
+        }
+        const std::string_view text = row(r);
+        if (r < m_mainRows) {
+            const std::size_t begin = m_starts[r];
+            const std::size_t end = begin + text.size();
+            if (end + 2 == m_starts[r + 1] && d[end] == '\r') {
+                if (runEnd != begin) {
+                    if (!flushPiece() || !flushRun())
+                        return false;
+                    runBegin = begin;
+                }
+                runEnd = end + 2;
+                continue;
+            }
+        }
+        if (!line(text))
+            return false;
+    }
+    for (const std::string& text : edit.appended) {
+        if (!line(text))
+            return false;
+    }
+    return flushRun() && flushPiece();
+}
+
+void LineCache::apply(const Edit& edit, const Identity& written, std::int64_t knownAtNs)
+{
+    std::vector<std::uint32_t> removedRows;
+    for (const std::size_t line : edit.removed)
+        removedRows.push_back(rowOf(line));
+    for (const std::uint32_t r : removedRows)
+        m_dead.insert(std::upper_bound(m_dead.begin(), m_dead.end(), r), r);
+    m_dead.erase(std::unique(m_dead.begin(), m_dead.end()), m_dead.end());
+    for (const std::string& text : edit.appended)
+        m_extra.push_back(text);
+    m_edited = true;
+    m_identity = written;
+    m_unsure = unsure(written, knownAtNs);
+    ++m_version;
+}
+
+bool LineCache::sameBytes(int fd) const
+{
+    std::unique_ptr<char[]> chunk(new char[kPiece]);
+    std::size_t have = 0;
+    std::size_t used = 0;
+    bool eof = false;
+    auto compare = [&](std::string_view expected) {
+        while (!expected.empty()) {
+            if (used == have) {
+                if (eof || !readAll(fd, chunk.get(), kPiece, have))
+                    return false;
+                eof = have < kPiece;
+                used = 0;
+                if (have == 0)
+                    return false;
+            }
+            const std::size_t n = std::min(expected.size(), have - used);
+            if (std::memcmp(expected.data(), chunk.get() + used, n) != 0)
+                return false;
+            used += n;
+            expected.remove_prefix(n);
+        }
+        return true;
+    };
+    const bool same = m_edited ? produce({}, compare) : compare(bytesAsRead());
+    if (!same || used != have)
+        return false;
+    if (eof)
+        return true;
+    char extra;
+    std::size_t got = 0;
+    return readAll(fd, &extra, 1, got) && got == 0;
+}
+
+} // namespace talvir

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvir {
+
+// A text file's lines kept in memory between reads: the file's bytes in one buffer and
+// its lines as positions in that buffer, so a line costs four bytes and no allocation.
+//
+// The holder calls refresh() under the file's lock whenever it needs the lines. The file
+// is read again only when its identity (device, inode, size, modification and change
+// times in nanoseconds) differs from the one seen at the last read, so a change by any
+// other process, a rename over the file or an edit in place, is seen at the next refresh
+// exactly as if the file had been read again. A file changed within the clock tick of a
+// read could keep its identity; such a read is marked unsure and the next refresh compares
+// the file's bytes with the copy before trusting it.
+//
+// The holder's own rewrites (an edit: lines removed, lines appended) are written from
+// the copy and then applied to it, so nothing is read back. Rows are the lines as stored:
+// a removed line stays as a dead row, an appended line becomes a new row at the end, so a
+// row number never changes while the file is not read anew; line numbers skip dead rows.
+class LineCache {
+public:
+    LineCache();
+    ~LineCache();
+    LineCache(LineCache&&) noexcept;
+    LineCache& operator=(LineCache&&) noexcept;
+
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        std::int64_t modifiedNs = 0;
+        std::int64_t changedNs = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    static Identity identityOf(int fd);
+    // The identity of the file at the path; an identity no file has when there is none.
+    static Identity identityAt(const std::filesystem::path& path);
+
+    // Brings the copy up to date with the file; the caller holds the file's lock. False
+    // when the file cannot be read (missing, not a regular file, unreadable): the copy is
+    // then dropped.
+    bool refresh(const std::filesystem::path& path);
+    // Whether the last refresh read the file (it was new or had changed).
+    bool justRead() const { return m_justRead; }
+    bool loaded() const { return m_loaded; }
+    // Changes whenever the file is read anew; derived data of an older generation is gone.
+    std::uint64_t generation() const { return m_generation; }
+    // Changes with every read and every applied edit.
+    std::uint64_t version() const { return m_version; }
+
+    // Lines as the line reader gives them: CR LF, a lone CR or a lone LF ends a line, a
+    // last line without line end counts, and a NUL byte ends the text.
+    std::size_t size() const { return rows() - m_dead.size(); }
+    std::string_view operator[](std::size_t line) const { return row(rowOf(line)); }
+    // The bytes as read, NUL and all; empty once an edit has been applied.
+    std::string_view bytesAsRead() const;
+
+    // Rows: lines as stored, dead ones included.
+    std::uint32_t rows() const { return m_mainRows + static_cast<std::uint32_t>(m_extra.size()); }
+    std::string_view row(std::uint32_t r) const;
+    bool dead(std::uint32_t r) const;
+    std::size_t lineOf(std::uint32_t r) const;
+    std::uint32_t rowOf(std::size_t line) const;
+    template <typename F> void forEachLine(F&& f) const
+    {
+        std::size_t next = 0;
+        const std::uint32_t n = rows();
+        for (std::uint32_t r = 0; r < n; ++r) {
+            if (next < m_dead.size() && m_dead[next] == r) {
+                ++next;
+                continue;
+            }
+            f(row(r));
+        }
+    }
+
+    // A rewrite of the file from the copy: these lines (by line number) removed, then
+    // these lines appended.
+    struct Edit {
+        std::vector<std::size_t> removed;
+        std::vector<std::string> appended;
+        bool empty() const { return removed.empty() && appended.empty(); }
+    };
+    // Hands the edited file's bytes (CR LF after every line) to the sink in pieces; stops
+    // and returns false as soon as the sink does.
+    bool produce(const Edit& edit, const std::function<bool(std::string_view)>& sink) const;
+    // The file now holds what produce() gave for this edit; `written` is its identity,
+    // taken under the lock after the rename, at `knownAtNs` (the moment the bytes were known
+    // to be the file's).
+    void apply(const Edit& edit, const Identity& written, std::int64_t knownAtNs);
+
+    // Data computed from the lines (an index, counts), kept with them and dropped when the
+    // file is read anew. Derived data follows applied edits itself: rows only grow and
+    // dead rows are marked.
+    struct Derived {
+        virtual ~Derived() = default;
+    };
+    template <typename T> T* derived(int slot) const
+    {
+        return static_cast<T*>(m_derived[slot].get());
+    }
+    void setDerived(int slot, std::unique_ptr<Derived> data) const
+    {
+        m_derived[slot] = std::move(data);
+    }
+    static constexpr int kDerivedSlots = 4;
+
+    // CLOCK_REALTIME in nanoseconds, the clock of file times.
+    static std::int64_t nowNs();
+
+private:
+    struct Buffer;
+    bool readWhole(int fd, Identity& id);
+    void split();
+    void drop();
+    bool sameBytes(int fd) const;
+    static bool unsure(const Identity& id, std::int64_t knownAtNs);
+
+    std::unique_ptr<Buffer> m_buffer;    // the file's bytes as read
+    std::size_t m_textEnd = 0;           // the first NUL, or the size
+    std::vector<std::uint32_t> m_starts; // main rows, and the end of the text
+    std::uint32_t m_mainRows = 0;
+    std::vector<std::string> m_extra;  // rows appended by edits
+    std::vector<std::uint32_t> m_dead; // sorted
+    bool m_edited = false;             // the file is the rows, no longer the bytes read
+
+    std::filesystem::path m_path;
+    Identity m_identity;
+    bool m_loaded = false;
+    bool m_unsure = false;
+    bool m_justRead = false;
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_version = 0;
+    mutable std::unique_ptr<Derived> m_derived[kDerivedSlots];
+};
+
+} // namespace talvir

@@ -1,0 +1,211 @@
+#include "talvir/dialogue/KnowledgeBase.h"
+
+#include "common/Error.h"
+#include "common/FileLock.h"
+#include "talvir/dialogue/ForwardMatch.h"
+#include "talvir/dialogue/KbIndex.h"
+#include "talvir/dialogue/KbLookup.h"
+
+#include <array>
+#include <bitset>
+
+namespace talvir {
+namespace {
+
+constexpr int kCountsSlot = 1;
+
+// The characters of the phrase and the pairs of neighbours in it. A key the matcher finds
+// is a run of the phrase, so its first two characters are such a pair: one look at a line's
+// first bytes passes over nearly every line that cannot fit.
+class PhraseRuns {
+public:
+    explicit PhraseRuns(std::string_view phrase)
+    {
+        for (std::size_t i = 0; i < phrase.size(); ++i) {
+            m_chars.set(byte(phrase[i]));
+            if (i + 1 < phrase.size())
+                m_pairs.set(byte(phrase[i]) * 256 + byte(phrase[i + 1]));
+        }
+    }
+    // Whether a text starting with these characters, `single` when it is one character
+    // long, can be a run of the phrase.
+    bool mayHold(char first, char second, bool single) const
+    {
+        return single ? m_chars.test(byte(first)) : m_pairs.test(byte(first) * 256 + byte(second));
+    }
+
+private:
+    static unsigned byte(char c) { return static_cast<unsigned char>(c); }
+    std::bitset<256> m_chars;
+    std::bitset<65536> m_pairs;
+};
+
+struct Counts final : LineCache::Derived {
+    std::uint64_t version = 0;
+    KbCounts counts;
+    long long outgoing = -1;
+};
+
+Counts& countsOf(const LineCache& lines)
+{
+    Counts* c = lines.derived<Counts>(kCountsSlot);
+    if (!c || c->version != lines.version()) {
+        auto fresh = std::make_unique<Counts>();
+        fresh->version = lines.version();
+        c = fresh.get();
+        lines.setDerived(kCountsSlot, std::move(fresh));
+        lines.forEachLine([&](std::string_view line) {
+            if (line.empty())
+                return;
+            if (line.front() == '_')
+                ++c->counts.branches;
+            else
+                ++c->counts.mainPhrases;
+        });
+    }
+    return *c;
+}
+
+} // namespace
+
+void KnowledgeBase::refresh(const WorkDir& dir, std::string_view nameForErrors)
+{
+    const auto path = dir.resolve(kName);
+    FileLock lock(path);
+    if (!m_lines.refresh(path))
+        throw TalvirError::cannotOpen(nameForErrors);
+}
+
+bool KnowledgeBase::indexed() const
+{
+    return KbIndex::existing(m_lines) != nullptr || !m_lines.justRead();
+}
+
+std::optional<std::size_t> KnowledgeBase::branchScan(std::string_view upperPhrase,
+                                                     std::int32_t answeredLine,
+                                                     std::int32_t branchDepth)
+{
+    if (answeredLine < 0 || branchDepth <= 0)
+        return std::nullopt;
+    const auto start = static_cast<std::size_t>(answeredLine) + 1;
+    if (start >= m_lines.size())
+        return std::nullopt;
+    const std::uint32_t startRow = m_lines.rowOf(start);
+    const std::uint32_t rows = m_lines.rows();
+    if (!indexed()) {
+        for (std::uint32_t r = startRow; r < rows; ++r) {
+            if (m_lines.dead(r))
+                continue;
+            const KbLine line = parseKbLine(m_lines.row(r));
+            if (line.depth == 0)
+                break; // the block ends at the first line without "_"
+            if (line.depth == branchDepth && line.matchable() &&
+                forwardMatchUpper(upperPhrase, line.key, 1) != 0)
+                return m_lines.lineOf(r);
+        }
+        return std::nullopt;
+    }
+    const auto found = KbIndex::of(m_lines).firstKeyRow(upperPhrase, branchDepth, startRow);
+    if (!found)
+        return std::nullopt;
+    // The first fitting row counts only when no line at depth 0 ends the block before it.
+    for (std::uint32_t r = startRow; r < *found; ++r) {
+        if (m_lines.dead(r))
+            continue;
+        const std::string_view text = m_lines.row(r);
+        if (text.empty() || text.front() != '_')
+            return std::nullopt;
+    }
+    return m_lines.lineOf(*found);
+}
+
+std::optional<std::size_t> KnowledgeBase::keyPass(std::string_view upperPhrase)
+{
+    if (indexed()) {
+        const auto found = KbIndex::of(m_lines).firstKeyRow(upperPhrase, 0, 0);
+        return found ? std::optional<std::size_t>(m_lines.lineOf(*found)) : std::nullopt;
+    }
+    const PhraseRuns runs(upperPhrase);
+    const std::uint32_t rows = m_lines.rows();
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        const std::string_view text = m_lines.row(r);
+        // The shortest line that can answer: a one-character key, "^" and ";".
+        if (text.size() < 3 || text[0] == '_' || text[0] == '^' ||
+            !runs.mayHold(text[0], text[1], text[1] == '^') || m_lines.dead(r))
+            continue;
+        const KbLine line = parseKbLine(text);
+        if (line.matchable() && forwardMatchUpper(upperPhrase, line.key, 1) != 0)
+            return m_lines.lineOf(r);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> KnowledgeBase::wordPass(std::string_view upperPhrase)
+{
+    if (indexed()) {
+        const auto found = KbIndex::of(m_lines).firstWordRow(upperPhrase);
+        return found ? std::optional<std::size_t>(m_lines.lineOf(*found)) : std::nullopt;
+    }
+    const PhraseRuns runs(upperPhrase);
+    const std::uint32_t rows = m_lines.rows();
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        const std::string_view text = m_lines.row(r);
+        // The key's first word is a run of the phrase too.
+        if (text.size() < 3 || text[0] == '_' || text[0] == '^' ||
+            !runs.mayHold(text[0], text[1], text[1] == ' ' || text[1] == '^') || m_lines.dead(r))
+            continue;
+        const KbLine line = parseKbLine(text);
+        if (line.matchable() && wordsMatch(line.key, upperPhrase))
+            return m_lines.lineOf(r);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> KnowledgeBase::firstWithLineKey(std::string_view lineKey,
+                                                           std::size_t fromLine)
+{
+    if (fromLine >= m_lines.size())
+        return std::nullopt;
+    const std::uint32_t fromRow = m_lines.rowOf(fromLine);
+    if (KbIndex* index = KbIndex::existing(m_lines)) {
+        const auto found = index->firstRowWithLineKey(lineKey, fromRow);
+        return found ? std::optional<std::size_t>(m_lines.lineOf(*found)) : std::nullopt;
+    }
+    const std::uint32_t rows = m_lines.rows();
+    for (std::uint32_t r = fromRow; r < rows; ++r) {
+        const std::string_view text = m_lines.row(r);
+        if (text.size() > lineKey.size() && text[lineKey.size()] == '^' &&
+            text.substr(0, lineKey.size()) == lineKey &&
+            lineKey.find('^') == std::string_view::npos && !m_lines.dead(r))
+            return m_lines.lineOf(r);
+    }
+    return std::nullopt;
+}
+
+KbCounts KnowledgeBase::counts()
+{
+    return countsOf(m_lines).counts;
+}
+
+long long KnowledgeBase::outgoing()
+{
+    Counts& c = countsOf(m_lines);
+    if (c.outgoing < 0) {
+        long long n = 0;
+        bool first = true;
+        m_lines.forEachLine([&](std::string_view line) {
+            if (first) {
+                first = false; // the first line holds no answer
+                return;
+            }
+            unsigned inLine = 0;
+            for (const char ch : line)
+                inLine += (ch == ';') | (ch == '|');
+            n += inLine;
+        });
+        c.outgoing = n;
+    }
+    return c.outgoing;
+}
+
+} // namespace talvir

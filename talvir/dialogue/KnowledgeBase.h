@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/LineCache.h"
+#include "common/WorkDir.h"
+#include "talvir/dialogue/KbLine.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace talvir {
+
+// "Base\Words.Dat" as the dialogue uses it: the copy kept in memory between turns, brought
+// up to date under the file's lock, the three lookup passes, the key searches of learning
+// and the numbers shown of it. Every answer is a line number, as a scan of the file would
+// give it.
+//
+// A copy that was read by this very refresh is scanned once rather than indexed: building
+// the index costs more than one scan, and a file that keeps changing under the program
+// would pay it at every turn. The index is built by the first lookup on a copy that is
+// still current, and from then on kept up with the program's own edits.
+class KnowledgeBase {
+public:
+    static constexpr std::string_view kName = "Base\\Words.Dat";
+
+    explicit KnowledgeBase(LineCache& lines) : m_lines(lines) {}
+
+    // Takes the file's lock and brings the copy up to date; nothing is read while the file
+    // is unchanged. Throws "Cannot open file <name>" in the caller's spelling of the name.
+    void refresh(const WorkDir& dir, std::string_view nameForErrors = kName);
+
+    const LineCache& lines() const { return m_lines; }
+    LineCache& lines() { return m_lines; }
+    std::size_t size() const { return m_lines.size(); }
+    std::string_view operator[](std::size_t line) const { return m_lines[line]; }
+
+    // The passes of KbLookup.h: the phrase upper-cased, the first fitting line's number.
+    std::optional<std::size_t> branchScan(std::string_view upperPhrase, std::int32_t answeredLine,
+                                          std::int32_t branchDepth);
+    std::optional<std::size_t> keyPass(std::string_view upperPhrase);
+    std::optional<std::size_t> wordPass(std::string_view upperPhrase);
+
+    // The first line from `fromLine` whose text before its first "^" is `lineKey`; the
+    // searches of learning, which use the index when there is one and never build it.
+    std::optional<std::size_t> firstWithLineKey(std::string_view lineKey, std::size_t fromLine);
+
+    // The numbers of the status bar, the log header and the statistics, counted once per
+    // state of the copy.
+    KbCounts counts();
+    long long outgoing(); // ";" and "|" in every line but the first
+
+private:
+    bool indexed() const;
+    LineCache& m_lines;
+};
+
+} // namespace talvir

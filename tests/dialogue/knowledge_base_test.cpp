@@ -1,0 +1,291 @@
+#include "common/Cp1251.h"
+#include "common/Error.h"
+#include "common/LineFile.h"
+#include "common/TextFiles.h"
+#include "support/CaseNames.h"
+#include "support/Fakes.h"
+#include "talvir/dialogue/KbLookup.h"
+#include "talvir/dialogue/KnowledgeBase.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+
+namespace talvir {
+namespace {
+using test::w;
+
+// What a plain scan of the lines answers: the passes of KbLookup.h and the key search of
+// learning, line by line.
+std::optional<size_t> scanLineKey(const Lines& lines, std::string_view lineKey, size_t from)
+{
+    for (size_t i = from; i < lines.size(); ++i) {
+        const auto caret = lines[i].find('^');
+        if (caret != std::string::npos && std::string_view(lines[i]).substr(0, caret) == lineKey)
+            return i;
+    }
+    return std::nullopt;
+}
+
+struct Answers {
+    std::optional<size_t> key, word, lineKey, lineKeyFromOne;
+    std::vector<std::optional<size_t>> branches;
+    bool operator==(const Answers&) const = default;
+};
+
+void PrintTo(const Answers& a, std::ostream* os)
+{
+    auto show = [&](const std::optional<size_t>& v) {
+        if (v)
+            *os << *v;
+        else
+            *os << "-";
+        *os << " ";
+    };
+    *os << "key ";
+    show(a.key);
+    *os << "word ";
+    show(a.word);
+    *os << "lineKey ";
+    show(a.lineKey);
+    show(a.lineKeyFromOne);
+    *os << "branches ";
+    for (const auto& b : a.branches)
+        show(b);
+}
+
+// Branch scans below a few answered lines, at depths 1 to 3.
+constexpr int kBranchLines[] = {-1, 0, 1, 3, 7, 20};
+
+Answers reference(const Lines& lines, const std::string& phrase)
+{
+    Answers a{keyPass(lines, phrase),
+              wordPass(lines, phrase),
+              scanLineKey(lines, phrase, 0),
+              scanLineKey(lines, phrase, 1),
+              {}};
+    for (int answered : kBranchLines)
+        for (int depth = 1; depth <= 3; ++depth)
+            a.branches.push_back(branchScan(lines, phrase, answered, depth));
+    return a;
+}
+
+Answers fromKnowledgeBase(KnowledgeBase& kb, const std::string& phrase)
+{
+    Answers a{kb.keyPass(phrase),
+              kb.wordPass(phrase),
+              kb.firstWithLineKey(phrase, 0),
+              kb.firstWithLineKey(phrase, 1),
+              {}};
+    for (int answered : kBranchLines)
+        for (int depth = 1; depth <= 3; ++depth)
+            a.branches.push_back(kb.branchScan(phrase, answered, depth));
+    return a;
+}
+
+// Bases and phrases over a few letters, so that keys, words and phrases meet often: keys
+// with doubled and trailing spaces, empty keys, lowercase keys that never match, lines
+// without "^" or without answers, branch blocks of every depth.
+class Generator {
+public:
+    explicit Generator(unsigned seed) : m_random(seed) {}
+
+    std::string text(int maxLength, const char* alphabet)
+    {
+        const std::string letters = w(alphabet);
+        std::string out;
+        const int n = pick(0, maxLength);
+        for (int i = 0; i < n; ++i)
+            out += letters[static_cast<size_t>(pick(0, static_cast<int>(letters.size()) - 1))];
+        return out;
+    }
+
+    std::string line()
+    {
+        switch (pick(0, 19)) {
+        case 0:
+            return "";
+        case 1:
+            return text(4, "АБ "); // no "^"
+        case 2:
+            return std::string(static_cast<size_t>(pick(1, 2)), '_');
+        default:
+            break;
+        }
+        std::string l(static_cast<size_t>(pick(0, 5) < 3 ? 0 : pick(1, 3)), '_');
+        l += text(5, pick(0, 9) == 0 ? "аБ В" : "АБВ ");
+        l += '^';
+        switch (pick(0, 5)) {
+        case 0:
+            break; // no answers
+        case 1:
+            l += "x"; // an unfinished entry
+            break;
+        case 2:
+            l += "x;y|t;";
+            break;
+        default:
+            l += "x;";
+        }
+        if (pick(0, 4) == 0)
+            l += '@';
+        return l;
+    }
+
+    Lines base()
+    {
+        Lines lines(static_cast<size_t>(pick(0, 40)));
+        for (auto& l : lines)
+            l = line();
+        return lines;
+    }
+
+    std::string phrase() { return text(12, "АБВГ "); }
+
+    int pick(int a, int b) { return std::uniform_int_distribution<int>(a, b)(m_random); }
+
+private:
+    std::mt19937 m_random;
+};
+
+struct KbFile {
+    test::TempWorkDir work;
+    LineCache cache;
+    KnowledgeBase kb{cache};
+
+    void write(const Lines& lines) { work.writeBytes("Base/Words.Dat", joinLines(lines)); }
+};
+
+// The index, and the scan of a copy just read, answer what a plain scan answers: on random
+// bases and phrases, and after edits like those of learning.
+TEST(KnowledgeBaseIndex, AnswersWhatAPlainScanAnswers)
+{
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        Generator gen(seed);
+        KbFile f;
+        Lines lines = gen.base();
+        f.write(lines);
+        std::vector<std::string> phrases;
+        for (int i = 0; i < 25; ++i)
+            phrases.push_back(gen.phrase());
+        for (const auto& l : lines) { // keys of the base itself, whole
+            const auto caret = l.find('^');
+            if (caret != std::string::npos && gen.pick(0, 3) == 0)
+                phrases.push_back(l.substr(0, caret));
+        }
+
+        f.kb.refresh(f.work.dir());
+        ASSERT_TRUE(f.cache.justRead());
+        for (const auto& p : phrases)
+            ASSERT_EQ(fromKnowledgeBase(f.kb, p), reference(lines, p))
+                << "scan, seed " << seed << ", phrase " << test::u(p) << ", base "
+                << ::testing::PrintToString(test::u(lines));
+
+        f.kb.refresh(f.work.dir());
+        ASSERT_FALSE(f.cache.justRead());
+        for (int round = 0; round < 4; ++round) {
+            for (const auto& p : phrases)
+                ASSERT_EQ(fromKnowledgeBase(f.kb, p), reference(lines, p))
+                    << "index, seed " << seed << ", round " << round << ", phrase " << test::u(p)
+                    << ", base " << ::testing::PrintToString(test::u(lines));
+            // An edit as learning makes: new lines at the end, a line moved to the end.
+            LineCache::Edit edit;
+            if (!lines.empty() && gen.pick(0, 1) == 0) {
+                const auto moved =
+                    static_cast<size_t>(gen.pick(0, static_cast<int>(lines.size()) - 1));
+                edit.removed.push_back(moved);
+                edit.appended.push_back(lines[moved] + "z;");
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(moved));
+            }
+            for (int n = gen.pick(0, 3); n > 0; --n)
+                edit.appended.push_back(gen.line());
+            lines.insert(lines.end(), edit.appended.begin(), edit.appended.end());
+            f.write(lines);
+            f.cache.apply(edit, LineCache::identityAt(f.work.path() / "Base/Words.Dat"),
+                          LineCache::nowNs());
+        }
+    }
+}
+
+struct PhraseCase {
+    const char* name;
+    const char* phrase;
+    int keyLine;  // -1: none
+    int wordLine; // -1: none
+};
+
+const Lines kBase{
+    w("ЗДРАВСТВУЙ^Привет.;"),     // 0
+    w("КАК ДЕЛА^Хорошо.;"),       // 1
+    w("_ХОРОШО^Рад.;"),           // 2
+    w("ДЕЛА^Идут.;"),             // 3
+    w("ДУРА^Сам.;"),              // 4
+    w("ТЫ КТО^Я программа.;"),    // 5
+    w("КТО^Кто-кто.;"),           // 6
+    w("ПОГОДА^"),                 // 7: no answers
+    w("КАК  ЖИЗНЬ^Живу.;"),       // 8: doubled space
+    w("ЧТО ^Что?;"),              // 9: trailing space
+    w("НОВАЯ МЫСЛЬ^Интересно.;"), // 10
+};
+
+class KnowledgeBasePhrases : public ::testing::TestWithParam<PhraseCase> {};
+
+TEST_P(KnowledgeBasePhrases, IndexAndScanAgreeWithThePasses)
+{
+    const auto& c = GetParam();
+    const std::string phrase = cp1251::upper(w(c.phrase));
+    const auto key = keyPass(kBase, phrase);
+    const auto word = wordPass(kBase, phrase);
+    EXPECT_EQ(key ? static_cast<int>(*key) : -1, c.keyLine);
+    EXPECT_EQ(word ? static_cast<int>(*word) : -1, c.wordLine);
+    KbFile f;
+    f.write(kBase);
+    for (int pass = 0; pass < 2; ++pass) { // a copy just read, then an indexed one
+        f.kb.refresh(f.work.dir());
+        EXPECT_EQ(f.kb.keyPass(phrase), key) << "pass " << pass;
+        EXPECT_EQ(f.kb.wordPass(phrase), word) << "pass " << pass;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phrases, KnowledgeBasePhrases,
+    ::testing::Values(PhraseCase{"WholeKey", "здравствуй, друг", 0, 0},
+                      PhraseCase{"EarlierLineWinsOverLongerKey", "как дела?", 1, 1},
+                      PhraseCase{"WordsInOrder", "как твои дела", 3, 1},
+                      PhraseCase{"MatcherNeverBacksUp", "ддура", -1, -1},
+                      PhraseCase{"KeyWithoutAnswersNeverAnswers", "погода", -1, -1},
+                      PhraseCase{"WordsOutOfOrder", "кто ты", 6, 6},
+                      PhraseCase{"DoubledSpaceNeedsASpace", "какжизнь", -1, -1},
+                      PhraseCase{"TrailingSpaceKeyOnlyWhole", "что ты", 9, -1},
+                      PhraseCase{"NothingFits", "новое", -1, -1},
+                      PhraseCase{"EmptyPhrase", "", -1, -1}),
+    test::CaseName());
+
+TEST(KnowledgeBase, AMissingFileIsReportedInTheCallersSpelling)
+{
+    KbFile f;
+    try {
+        f.kb.refresh(f.work.dir(), "Base\\Words.dat");
+        FAIL() << "no error";
+    } catch (const TalvirError& e) {
+        EXPECT_STREQ(e.what(), "Cannot open file Base\\Words.dat");
+    }
+}
+
+TEST(KnowledgeBase, CountsFollowTheFile)
+{
+    KbFile f;
+    f.write({w("А^x;"), "", w("_Б^y;z|t;"), w("В^")});
+    f.kb.refresh(f.work.dir());
+    EXPECT_EQ(f.kb.counts().mainPhrases, 2);
+    EXPECT_EQ(f.kb.counts().branches, 1);
+    EXPECT_EQ(f.kb.outgoing(), 3); // the first line's answers are not counted
+    f.write({w("А^x;"), w("Б^y;")});
+    f.kb.refresh(f.work.dir());
+    EXPECT_EQ(f.kb.counts().mainPhrases, 2);
+    EXPECT_EQ(f.kb.counts().branches, 0);
+    EXPECT_EQ(f.kb.outgoing(), 1);
+}
+
+} // namespace
+} // namespace talvir
