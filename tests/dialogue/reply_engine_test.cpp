@@ -47,7 +47,14 @@ struct TurnFixture : test::EngineFixture {
         EXPECT_EQ(random.remaining(), 0u) << "draws left after " << utf8;
         return taken;
     }
-    std::string lastLine() const { return pane.texts().back(); }
+    std::string lastLine() const
+    {
+        if (pane.lines.empty()) {
+            ADD_FAILURE() << "the pane is empty";
+            return {};
+        }
+        return pane.texts().back();
+    }
 };
 
 TEST(ReplyEngineTurn, KnownPhraseIsShownAnsweredAndRemembered)
@@ -56,7 +63,7 @@ TEST(ReplyEngineTurn, KnownPhraseIsShownAnsweredAndRemembered)
     f.timers.arm(Timer::T4);
     // remarkDraw 2, long-phrase draw 1, second entry, tail draw 1.
     ASSERT_TRUE(f.say("ну привет", {2, 1, 2, 1}));
-    EXPECT_EQ(f.pane.texts(), (Texts{"Ну привет.", "Здравствуй"}));
+    ASSERT_EQ(f.pane.texts(), (Texts{"Ну привет.", "Здравствуй"}));
     EXPECT_EQ(f.pane.lines[0].speaker, Speaker::User);
     EXPECT_EQ(f.pane.lines[1].speaker, Speaker::Program);
     EXPECT_EQ(test::u(f.ctx.log.lines),
@@ -183,6 +190,7 @@ TEST_P(ReplyEngineLongPhrase, UsuallyAnsweredFromBigString)
         return s;
     }();
     ASSERT_TRUE(f.say(typed, {2, GetParam().draw, GetParam().big ? 0 : 1}));
+    ASSERT_EQ(f.pane.lines.size(), 2u);
     EXPECT_EQ(static_cast<int>(w(f.pane.texts()[0]).size()), GetParam().length);
     EXPECT_EQ(f.lastLine(), GetParam().big ? "Слишком длинно." : "Привет!");
 }
@@ -320,7 +328,9 @@ TEST(ReplyEngineTurnFailureWrites, LearningBeforeTheFailureStaysWritten)
     EXPECT_THROW(f.engine.speakClick(w("ну и ну")), TalvirError);
     // The drawn reply holds a "?", so the phrase joins the questions' pool.
     EXPECT_EQ(f.work.readUtf8Lines("Base/W1.Dat"), (Texts{"Не знаю?", "Спроси ещё.", "Ну и ну."}));
-    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat").back(), "НУ И НУ^");
+    const Texts words = f.work.readUtf8Lines("Base/Words.Dat");
+    ASSERT_EQ(words.size(), kWords.size() + 1);
+    EXPECT_EQ(words.back(), "НУ И НУ^");
     EXPECT_FALSE(f.cursor.busy);
 }
 

@@ -55,7 +55,8 @@ TEST(ReservedGuardTicks, PositionSurvivesTheErasingAndRestartsPastTheEnd)
     EXPECT_EQ(guard.scanPosition(), 1);
     // Longer new typing goes on from where the scan stood.
     ReservedGuard other;
-    ticksUntilErased(other, "ab^", 3);
+    ASSERT_EQ(ticksUntilErased(other, "ab^", 3), 3);
+    EXPECT_EQ(other.scanPosition(), 3);
     EXPECT_FALSE(other.tick("^bcdef")); // tests position 4
     EXPECT_EQ(other.scanPosition(), 4);
 }

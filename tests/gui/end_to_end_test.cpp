@@ -13,7 +13,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,24 +124,69 @@ pid_t startTalvir(const fs::path& dir, const std::vector<std::string>& env)
     return rc == 0 ? pid : -1;
 }
 
+// The files of a folder that a program has read, seen as they are closed after reading.
+class BaseReads {
+public:
+    explicit BaseReads(const fs::path& folder)
+        : m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)),
+          m_watch(m_fd < 0 ? -1 : ::inotify_add_watch(m_fd, folder.c_str(), IN_CLOSE_NOWRITE))
+    {
+    }
+    ~BaseReads()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool watching() const { return m_watch >= 0; }
+
+    // Waits until the file has been read, or the process has ended; a guard against
+    // hanging ends the wait after a minute.
+    bool waitFor(const std::string& name, pid_t pid)
+    {
+        for (int guard = 0; guard < 600; ++guard) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0) {
+                alignas(inotify_event) char buffer[4096];
+                const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+                for (ssize_t at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                    if (e->len > 0 && name == e->name)
+                        return true;
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                }
+            }
+            siginfo_t ended{};
+            if (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                ended.si_pid != 0)
+                return false; // left for the caller to collect
+        }
+        return false;
+    }
+
+private:
+    int m_fd;
+    int m_watch;
+};
+
 TEST(EndToEnd, TheRealProgramStartsOnTheDeliveredFilesAndLeavesThemAlone)
 {
     test::TempWorkDir work;
     fs::copy(fs::path(TALVIR_SOURCE_DIR) / "data", work.path(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const std::string wordsBefore = work.readBytes("Base/Words.Dat");
+    // The knowledge-base numbers are the last start-up one-shot, a second after the others;
+    // X.Dat is the last file they read.
+    BaseReads reads(work.path() / "Base");
+    ASSERT_TRUE(reads.watching());
     const pid_t pid =
         startTalvir(work.path(), {"QT_QPA_PLATFORM=offscreen", "HOME=" + work.path().string()});
     ASSERT_GT(pid, 0);
-    // Long enough for every start-up one-shot; the program must still be running.
-    for (int i = 0; i < 30; ++i) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0)
-            << "talvir ended early: " << work.readBytes("stderr.txt");
-        ::usleep(50'000);
-    }
-    ::kill(pid, SIGTERM);
+    const bool statisticsRead = reads.waitFor("X.Dat", pid);
     int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0)
+        << "talvir ended early: " << work.readBytes("stderr.txt");
+    EXPECT_TRUE(statisticsRead) << "the start-up one-shots never read the knowledge base";
+    ::kill(pid, SIGTERM);
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_EQ(work.readBytes("Base/Log.dat"), "") << "only В&ыход writes the transcript";

@@ -39,7 +39,7 @@ TEST(ProgramWindows, TheMainWindowCannotBeMaximisedAndTheOthersHaveCaptionsWitho
     }
 }
 
-// What an auxiliary window's opening leaves: the main window disabled, the window shown.
+// Each auxiliary window opened by its own command: the main window disabled, it shown.
 QWidget* openEditor(Program& p)
 {
     p.form1.N38->trigger();
@@ -47,14 +47,12 @@ QWidget* openEditor(Program& p)
 }
 QWidget* openAbout(Program& p)
 {
-    p.form1.setEnabled(false);
-    p.form3.show();
+    p.form1.N12Click();
     return &p.form3;
 }
 QWidget* openKeyboard(Program& p)
 {
-    p.form1.setEnabled(false);
-    p.form4.show();
+    p.form1.N22Click();
     return &p.form4;
 }
 

@@ -2,6 +2,7 @@
 #include "pacing/PacingSupport.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
+#include "talvir/dialogue/ReplyEngine.h"
 #include "talvir/pacing/ProgramLines.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,34 @@ struct ProgramLinesTest : test::EngineFixture, ::testing::Test {
     ProgramLines lines{ctx, output};
 
     std::vector<std::string> logTexts() const { return u(ctx.log.lines); }
+};
+
+// The program lines around real dialogue turns: "привет" and "что нового" are answered
+// with a tail, "как дела" without one.
+struct ProgramLinesBetweenTurns : ProgramLinesTest {
+    ReplyEngine engine{ctx, output};
+
+    ProgramLinesBetweenTurns()
+    {
+        ctx.configFile.setLines({"a=1", "b=2", "c=3", "Sound effect=No"});
+        work.writeUtf8Lines("Base/Words.Dat",
+                            {"ПРИВЕТ^Здравствуй|Старый хвост;", "ЧТО НОВОГО^Ничего.|Новый хвост;",
+                             "КАК ДЕЛА^Хорошо.;"});
+        for (const char* name :
+             {"Povtor.Dat", "X.Dat", "BigString.Dat", "CPUpvt.dat", "W1.Dat", "W2.Dat"})
+            work.writeUtf8Lines(std::string("Base/") + name, {"Ну-ну."});
+        work.writeUtf8Lines("Base/Pause.Dat", {"Ты где?"});
+    }
+    // A turn on a known phrase: remark draw 2, long-phrase draw 1, the only entry, and a
+    // tail draw of 1 (the tail follows) when the answer has a tail.
+    void say(const std::string& utf8, bool withTail)
+    {
+        random.push({2, 1, 1});
+        if (withTail)
+            random.push(1);
+        ASSERT_TRUE(engine.speakClick(w(utf8))) << utf8;
+        ASSERT_EQ(random.remaining(), 0u) << utf8;
+    }
 };
 
 // The idle prompt comes at the tick where the silence reaches the threshold drawn at
@@ -36,7 +65,7 @@ TEST_P(ProgramLinesIdlePromptWindow, PromptComesWhenTheSilenceReachesTheThreshol
 
     random.push({threshold, 1});
     lines.T2Timer();
-    EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Скучно..."}));
+    ASSERT_EQ(pane.texts(), (std::vector<std::string>{"Скучно..."}));
     EXPECT_EQ(pane.lines[0].speaker, Speaker::Program);
     EXPECT_EQ(logTexts(), (std::vector<std::string>{"[14:05:09] CPU:     Скучно..."}));
     EXPECT_EQ(u(ctx.state.currentAnswer), "Скучно...");
@@ -55,14 +84,14 @@ TEST_F(ProgramLinesTest, IdlePromptRepeatingTheLastReplyGetsTheSuffixButPromptsD
     ctx.state.idleTicks = 119;
     random.push({120, 0, 0});
     lines.T2Timer();
-    EXPECT_EQ(pane.texts().back(), "Ты где?     (повторяюсь)");
+    EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Ты где?     (повторяюсь)"}));
 
     // A second identical prompt compares with the last reply, not with the prompt.
     ctx.state.previousAnswer = w("Что-то другое");
     ctx.state.idleTicks = 119;
     random.push({120, 0});
     lines.T2Timer();
-    EXPECT_EQ(pane.texts().back(), "Ты где?");
+    EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Ты где?     (повторяюсь)", "Ты где?"}));
     EXPECT_EQ(u(ctx.state.previousAnswer), "Что-то другое");
 }
 
@@ -95,13 +124,14 @@ TEST_P(ProgramLinesGreetingDraw, OnlyTheDrawOfOneGreets)
     lines.T10Timer();
     EXPECT_FALSE(timers.armed(Timer::T10));
     EXPECT_EQ(random.reseeds, 1);
-    EXPECT_EQ(random.ranges.front(), std::make_pair(1, 3));
+    using Ranges = std::vector<std::pair<int, int>>;
     if (chance == 1) {
-        EXPECT_EQ(random.ranges.back(), std::make_pair(0, 2));
+        EXPECT_EQ(random.ranges, (Ranges{{1, 3}, {0, 2}}));
         EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Рад тебя видеть."}));
         EXPECT_EQ(logTexts(), (std::vector<std::string>{"[14:05:09] CPU:     Рад тебя видеть."}));
         EXPECT_EQ(u(ctx.state.currentAnswer), "Рад тебя видеть.");
     } else {
+        EXPECT_EQ(random.ranges, (Ranges{{1, 3}}));
         EXPECT_TRUE(pane.lines.empty());
         EXPECT_TRUE(ctx.log.lines.empty());
     }
@@ -136,7 +166,7 @@ TEST_F(ProgramLinesTest, RemarkAfterACancelledOneComesAtTheFirstTick)
     ASSERT_EQ(ctx.state.delayTicks, 500);
     random.push(2);
     lines.T9Timer();
-    EXPECT_EQ(random.ranges.back(), std::make_pair(1, 2));
+    EXPECT_EQ(random.ranges, (std::vector<std::pair<int, int>>{{1, 2}}));
     EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Второе"}));
 }
 
@@ -159,33 +189,57 @@ TEST_F(ProgramLinesTest, TailAtTheShortestIntervalNeedsSevenTicksAndSetsTheInter
     EXPECT_EQ(timers.interval(Timer::T13), 100); // kept for the next tail
 }
 
-TEST_F(ProgramLinesTest, TailSpeaksTheLatestTurnsTail)
+TEST_F(ProgramLinesBetweenTurns, TailSpeaksTheLatestTurnsTail)
 {
-    ctx.state.answerTail = w("Старый хвост");
-    timers.arm(Timer::T13);
-    ctx.state.delayTicks = 90;
-    ctx.state.answerTail = w("Новый хвост"); // a later turn with a tail of its own
-    random.push(0);
+    say("привет", true);
+    ASSERT_TRUE(timers.armed(Timer::T13));
+    random.push(999); // a long interval: the tail is still waiting at the next turn
     lines.T13Timer();
-    EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Новый хвост"}));
+    say("что нового", true); // a later turn with a tail of its own
+    ASSERT_EQ(pane.lines.size(), 4u);
+
+    for (int tick = 0; tick < 10 && timers.armed(Timer::T13); ++tick) {
+        random.push(0);
+        lines.T13Timer();
+    }
+    EXPECT_FALSE(timers.armed(Timer::T13));
+    ASSERT_EQ(pane.lines.size(), 5u);
+    EXPECT_EQ(u(pane.lines[4].text), "Новый хвост");
+    EXPECT_EQ(pane.lines[4].speaker, Speaker::Program);
 }
 
-TEST_F(ProgramLinesTest, EmptyTailIsNeitherShownNorLoggedAndTheTimerEndsAsIfItHadSpoken)
+TEST_F(ProgramLinesBetweenTurns, EmptyTailIsNeitherShownNorLoggedAndTheTimerEndsAsIfItHadSpoken)
 {
     work.writeBytes("Sound/CpuSound.wav", test::pcmWav());
-    test::setSwitches(ctx, "No", "Yes");
-    timers.arm(Timer::T13);
-    ctx.state.answerTail = w("Старый хвост");
-    ctx.state.delayTicks = 90;
-    ctx.state.answerTail.clear(); // a later turn without a tail
-    random.push(0);
+    say("привет", true);
+    ASSERT_TRUE(timers.armed(Timer::T13));
+    random.push(999);
     lines.T13Timer();
-    EXPECT_TRUE(pane.lines.empty());
-    EXPECT_TRUE(ctx.log.lines.empty());
-    EXPECT_TRUE(sound.events.empty());
-    EXPECT_TRUE(errors.messages.empty());
+    say("как дела", false); // a later turn without a tail
+    ctx.configFile.setLines({"a=1", "b=2", "Visual=No", "Sound=Yes"});
+    const auto shown = pane.lines.size();
+    const auto logged = ctx.log.lines.size();
+
+    for (int tick = 0; tick < 10 && timers.armed(Timer::T13); ++tick) {
+        random.push(0);
+        lines.T13Timer();
+    }
     EXPECT_FALSE(timers.armed(Timer::T13));
     EXPECT_EQ(ctx.state.delayTicks, 0);
+    EXPECT_EQ(pane.lines.size(), shown);
+    EXPECT_EQ(ctx.log.lines.size(), logged);
+    EXPECT_TRUE(sound.events.empty());
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(ProgramLinesBetweenTurns, ATurnRestartsTheSilenceSoNoIdlePromptFollowsAPhraseAtOnce)
+{
+    ctx.state.idleTicks = 119; // the longest silence but a second
+    say("как дела", false);
+    random.push(90); // the shortest silence the prompt waits for
+    lines.T2Timer();
+    EXPECT_EQ(ctx.state.idleTicks, 1);
+    EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Как дела.", "Хорошо."}));
 }
 
 TEST_F(ProgramLinesTest, TailAndRemarkOfOneTurnShareTheCountAndTheTailComesFirst)

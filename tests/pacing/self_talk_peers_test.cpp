@@ -86,8 +86,12 @@ TEST(SelfTalkPeers, TwoProcessesConverseThroughOneFileWithoutLosingALine)
         return std::count_if(turns.begin(), turns.end(),
                              [&](const Turn& t) { return t.phrase.front() == other; });
     };
-    EXPECT_GT(answersTheOther(turnsA, 'B'), 0);
-    EXPECT_GT(answersTheOther(turnsB, 'A'), 0);
+    // The file passes between the two copies: at least one answered the other's line. How
+    // far their turns interleave is the scheduler's choice: all the turns of one copy may
+    // come before all the turns of the other, and then the second answers the first once.
+    const auto across = answersTheOther(turnsA, 'B') + answersTheOther(turnsB, 'A');
+    EXPECT_GT(across, 0);
+    RecordProperty("answersAcross", static_cast<int>(across));
 }
 
 } // namespace

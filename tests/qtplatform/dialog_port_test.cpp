@@ -33,7 +33,10 @@ TEST(DialogPortRealFont, OffersNoUnderlineOrStrikeOutAndKeepsTheStyleItWasGiven)
     initial.setBold(true);
     whenDialogOpens(
         [](QDialog& d) {
-            for (auto* box : d.findChildren<QCheckBox*>())
+            // The dialog has its underline and strike-out boxes; both must be out of sight.
+            const auto boxes = d.findChildren<QCheckBox*>();
+            ASSERT_GE(boxes.size(), 2) << "the font dialog has no effect boxes to hide";
+            for (auto* box : boxes)
                 EXPECT_FALSE(box->isVisibleTo(&d)) << box->text().toStdString();
         },
         true);
