@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -94,14 +93,30 @@ Usage usageOf(pid_t pid)
 
 double peakRssMbOfSelf(const std::vector<std::string>& arguments)
 {
+    // The run reports its own high-water mark: the one the system keeps for a child also
+    // counts the copy of this process that it started as.
     const Child child = start("/proc/self/exe", arguments, {});
+    const std::string line = readLine(child.output);
     ::close(child.output);
     int status = 0;
-    struct rusage usage {};
-    ::wait4(child.pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    ::waitpid(child.pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || line.empty())
         throw std::runtime_error("a measuring run failed");
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return std::strtod(line.c_str(), nullptr) / 1024.0;
+}
+
+double ownPeakRssKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kb = 0;
+            status >> kb;
+            return kb;
+        }
+    }
+    return 0;
 }
 
 double firstPaintMs(const std::string& probe, const std::string& which, const fs::path& folder)

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,19 +75,37 @@ template <typename F> void forEachLineBreak(const char* d, std::size_t from, std
 } // namespace
 
 struct LineCache::Buffer {
-    std::unique_ptr<char[]> data;
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char, Free> data;
     std::size_t size = 0;
     std::size_t capacity = 0;
 
     // Room for n bytes; what it held is not kept. Bytes are not cleared, so a buffer of a
-    // file's size costs no pass before the read fills it.
+    // file's size costs no pass before the read fills it. A large buffer asks for huge
+    // pages: a fresh one then costs a few dozen page faults instead of thousands.
     void reserveFresh(std::size_t n)
     {
         if (n <= capacity)
             return;
         data.reset(); // the old buffer goes before the new one takes its place
         capacity = n + n / 8 + 4096;
-        data.reset(new char[capacity]);
+        constexpr std::size_t kHuge = 2 * 1024 * 1024;
+        if (capacity >= 2 * kHuge) {
+            capacity = (capacity + kHuge - 1) / kHuge * kHuge;
+            data.reset(static_cast<char*>(std::aligned_alloc(kHuge, capacity)));
+#if defined(MADV_HUGEPAGE)
+            if (data)
+                ::madvise(data.get(), capacity, MADV_HUGEPAGE);
+#endif
+        } else {
+            data.reset(static_cast<char*>(std::malloc(capacity)));
+        }
+        if (!data) {
+            capacity = 0;
+            throw std::bad_alloc();
+        }
     }
 };
 
@@ -103,9 +124,14 @@ std::int64_t LineCache::nowNs()
 LineCache::Identity LineCache::identityOf(int fd)
 {
     struct stat st {};
-    Identity id;
     if (::fstat(fd, &st) != 0)
-        return id;
+        return {};
+    return identityOf(st);
+}
+
+LineCache::Identity LineCache::identityOf(const struct stat& st)
+{
+    Identity id;
     id.device = static_cast<std::uint64_t>(st.st_dev);
     id.inode = static_cast<std::uint64_t>(st.st_ino);
     id.size = static_cast<std::uint64_t>(st.st_size);
@@ -173,7 +199,7 @@ bool LineCache::refresh(const std::filesystem::path& path)
         drop();
         return false;
     }
-    const Identity id = identityOf(fd);
+    const Identity id = identityOf(st);
     if (m_loaded && path == m_path && id == m_identity) {
         if (!m_unsure) {
             ::close(fd);
@@ -225,10 +251,12 @@ bool LineCache::readWhole(int fd, Identity& id)
             return false;
         std::size_t total = got;
         while (total == m_buffer->capacity) { // the file grew while it was read
-            std::unique_ptr<char[]> bigger(new char[m_buffer->capacity * 2]);
-            std::memcpy(bigger.get(), m_buffer->data.get(), total);
-            m_buffer->data = std::move(bigger);
-            m_buffer->capacity *= 2;
+            auto* bigger = static_cast<char*>(std::realloc(m_buffer->data.get(), total * 2));
+            if (!bigger)
+                return false;
+            m_buffer->data.release();
+            m_buffer->data.reset(bigger);
+            m_buffer->capacity = total * 2;
             if (!readAll(fd, m_buffer->data.get() + total, m_buffer->capacity - total, got))
                 return false;
             total += got;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace talvir {
 
 // A text file's lines kept in memory between reads: the file's bytes in one buffer and
@@ -41,6 +43,7 @@ public:
         bool operator==(const Identity&) const = default;
     };
     static Identity identityOf(int fd);
+    static Identity identityOf(const struct stat& st);
     // The identity of the file at the path; an identity no file has when there is none.
     static Identity identityAt(const std::filesystem::path& path);
 

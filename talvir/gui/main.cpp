@@ -35,5 +35,6 @@ int main(int argc, char** argv)
     talvir::Program program({dir, random, clock, reporter});
     reporter.setParent(&program.form1);
     program.start();
+    talvir::gui::restCaretWhenIdle();
     return app.exec();
 }
