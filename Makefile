@@ -1,11 +1,14 @@
 # Two commands for a fresh Debian or Ubuntu machine:
-#   make run    installs what is missing, builds, and starts Talvir in its working directory
+#   make run    installs what is missing, builds, and starts Talvir
 #   make test   installs what is missing, builds, and runs the whole suite through CTest
 BUILD ?= build
 CMAKE_ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run setup test bench format format-check clean
+FUZZ_SECONDS ?= 60
+ROUNDS ?= 1000
+
+.PHONY: all deps build run console setup package test fuzz crash-test bench format format-check clean
 
 all: build
 
@@ -18,20 +21,37 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The programs prepare their working directory themselves on first start
+# (${XDG_DATA_HOME:-~/.local/share}/talvir, from data/ of this tree).
 run: build
-	@dir=$$(bash tools/prepare-workdir.sh); \
-	echo "Talvir's working directory: $$dir"; \
-	if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
-	  echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): start Talvir from a desktop session."; \
-	  exit 1; \
-	fi; \
-	cd "$$dir" && exec "$(CURDIR)/$(BUILD)/talvir"
+	exec "$(CURDIR)/$(BUILD)/talvir"
+
+console: build
+	exec "$(CURDIR)/$(BUILD)/talvir" --console
 
 setup: build
-	@dir=$$(bash tools/prepare-workdir.sh); cd "$$dir" && exec "$(CURDIR)/$(BUILD)/talvir-setup"
+	exec "$(CURDIR)/$(BUILD)/talvir-setup"
+
+# $(BUILD)/talvir_<version>_<arch>.deb, installable with apt install ./$(BUILD)/talvir_*.deb
+package: build
+	cmake --build $(BUILD) --target package
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Every fuzz target under libFuzzer for FUZZ_SECONDS each, in its own clang build.
+fuzz:
+	@bash tools/install-deps.sh fuzz
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTALVIR_FUZZ=ON -DTALVIR_TESTS=OFF -DTALVIR_GUI=OFF \
+	  -DTALVIR_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build build-fuzz -j $(JOBS)
+	bash tools/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# The crash-consistency test with ROUNDS learners killed at random moments.
+crash-test: build
+	TALVIR_CRASH_ROUNDS=$(ROUNDS) $(BUILD)/tests/engine_tests \
+	  --gtest_filter='CrashConsistency.*' --gtest_color=no
 
 # Each figure of a turn beside its floor at 1K, 5K, 100K and 1M lines, peak memory, start to
 # first paint and idle wake-ups; BENCH_ARGS="--idle-seconds=60 --sizes=1000000" and the like.

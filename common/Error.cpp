@@ -1,15 +1,17 @@
 #include "common/Error.h"
 
+#include <cstring>
+
 namespace talvir {
 
-TalvirError TalvirError::cannotOpen(std::string_view name)
+TalvirError TalvirError::cannotOpen(std::string_view name, std::string detail)
 {
-    return TalvirError("Cannot open file " + std::string(name));
+    return TalvirError("Cannot open file " + std::string(name), std::move(detail));
 }
 
-TalvirError TalvirError::cannotCreate(std::string_view name)
+TalvirError TalvirError::cannotCreate(std::string_view name, std::string detail)
 {
-    return TalvirError("Cannot create file " + std::string(name));
+    return TalvirError("Cannot create file " + std::string(name), std::move(detail));
 }
 
 TalvirError TalvirError::listIndexOutOfBounds(long index)
@@ -20,6 +22,16 @@ TalvirError TalvirError::listIndexOutOfBounds(long index)
 TalvirError TalvirError::notAnInteger(std::string_view text)
 {
     return TalvirError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+std::string systemReason(int error)
+{
+#if defined(__GLIBC__)
+    // The untranslated text: the message box's text is Windows-1251, a translation is not.
+    if (const char* text = ::strerrordesc_np(error))
+        return text;
+#endif
+    return "system error " + std::to_string(error);
 }
 
 } // namespace talvir

@@ -7,17 +7,30 @@
 namespace talvir {
 namespace {
 
-// Runs the handler; returns the failure message, or nullopt on success.
-std::optional<std::string> attempt(const std::function<void()>& handler)
+struct Caught {
+    std::string message;
+    std::string detail;
+};
+
+// Runs the handler; returns the failure, or nullopt on success.
+std::optional<Caught> attempt(const std::function<void()>& handler)
 {
     try {
         handler();
         return std::nullopt;
     } catch (const TalvirError& e) {
-        return std::string(e.what());
+        return Caught{e.what(), e.detail()};
     } catch (const std::exception& e) {
-        return std::string(e.what());
+        return Caught{e.what(), {}};
     }
+}
+
+void deliver(ErrorReporter& reporter, const Caught& failure)
+{
+    if (failure.detail.empty())
+        reporter.report(failure.message);
+    else
+        reporter.reportWithDetail(failure.message, failure.detail);
 }
 
 } // namespace
@@ -25,7 +38,7 @@ std::optional<std::string> attempt(const std::function<void()>& handler)
 void runGuarded(ErrorReporter& reporter, const std::function<void()>& handler)
 {
     if (auto failure = attempt(handler))
-        reporter.report(*failure);
+        deliver(reporter, *failure);
 }
 
 bool RepeatFilter::run(const std::string& source, const std::function<void()>& handler)
@@ -35,10 +48,11 @@ bool RepeatFilter::run(const std::string& source, const std::function<void()>& h
         m_lastFailure.erase(source);
         return true;
     }
-    auto [it, fresh] = m_lastFailure.try_emplace(source, *failure);
-    if (fresh || it->second != *failure) {
-        it->second = *failure;
-        m_reporter.report(*failure);
+    const Failure seen{failure->message, failure->detail};
+    auto [it, fresh] = m_lastFailure.try_emplace(source, seen);
+    if (fresh || !(it->second == seen)) {
+        it->second = seen;
+        deliver(m_reporter, *failure);
     }
     return false;
 }

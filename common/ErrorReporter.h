@@ -12,6 +12,12 @@ class ErrorReporter {
 public:
     virtual ~ErrorReporter() = default;
     virtual void report(const std::string& message) = 0; // Windows-1251 text
+    // A failure that says why: the system's reason, or what is wrong with a file. A reporter
+    // without a place for it adds it below the message.
+    virtual void reportWithDetail(const std::string& message, const std::string& detail)
+    {
+        report(detail.empty() ? message : message + "\n\n" + detail);
+    }
 };
 
 // Runs one event handler: a TalvirError (or any other exception) ends the handler and is
@@ -28,8 +34,13 @@ public:
     bool run(const std::string& source, const std::function<void()>& handler);
 
 private:
+    struct Failure {
+        std::string message;
+        std::string detail;
+        bool operator==(const Failure&) const = default;
+    };
     ErrorReporter& m_reporter;
-    std::map<std::string, std::string> m_lastFailure;
+    std::map<std::string, Failure> m_lastFailure;
 };
 
 } // namespace talvir

@@ -1,6 +1,7 @@
 #include "common/FileLock.h"
 
 #include "common/Cp1251.h"
+#include "common/WorkDir.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,12 +23,14 @@ thread_local std::map<std::string, Held> t_held;
 
 std::filesystem::path FileLock::lockPathFor(const std::filesystem::path& target)
 {
-    // Lower-cased so that every spelling of one name shares one lock.
-    const std::string name = target.filename().string();
+    // Beside the file a link points to, so that every link to one file shares its lock, and
+    // lower-cased so that every spelling of one name does.
+    const std::filesystem::path real = followLinks(target);
+    const std::string name = real.filename().string();
     std::string lowered;
     for (char c : name)
         lowered += cp1251::toLower(c);
-    return target.parent_path() / ("." + lowered + ".lock");
+    return real.parent_path() / ("." + lowered + ".lock");
 }
 
 FileLock::FileLock(const std::filesystem::path& target)

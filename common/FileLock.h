@@ -7,7 +7,8 @@ namespace talvir {
 
 // An exclusive lock shared by every process that works on one file, held from a read to
 // the rename that replaces the file. It lives on a hidden companion file beside the target
-// (".<name>.lock"), since the target itself is replaced by rename. The system drops the
+// (".<name>.lock"), since the target itself is replaced by rename; for a symbolic link, beside
+// the file it points to. The system drops the
 // lock when its holder dies. A thread that already holds the lock may take it again (a
 // self-talk turn holds the external file's lock while the reply engine writes it); the
 // lock is released when the outermost holder ends.

@@ -1,11 +1,9 @@
 #include "common/TextFiles.h"
 
 #include "common/Error.h"
-#include "common/FileLock.h"
+#include "common/Transaction.h"
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,157 +13,104 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTempMarker = ".talvir-tmp-";
-
-bool writeAll(int fd, std::string_view bytes)
+bool sameState(const struct stat& a, const struct stat& b)
 {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-void syncDirectory(const fs::path& dir)
-{
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ino == b.st_ino;
 }
 
 } // namespace
 
-std::optional<std::string> readBytes(const fs::path& path)
+std::optional<std::string> readWholeFile(const fs::path& path, int& error)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        error = errno;
         return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    }
+    const auto fail = [&](int e) -> std::optional<std::string> {
         ::close(fd);
+        error = e;
         return std::nullopt;
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return std::nullopt;
+    };
+    // A writer that changes the file in place (an editor, not this program) could be caught
+    // half way; the file is read again until one read sees it unchanged throughout.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        struct stat before {};
+        if (::fstat(fd, &before) != 0)
+            return fail(errno);
+        if (S_ISDIR(before.st_mode))
+            return fail(EISDIR);
+        if (!S_ISREG(before.st_mode))
+            return fail(EINVAL);
+        std::string bytes;
+        bytes.reserve(static_cast<size_t>(before.st_size));
+        char buffer[65536];
+        off_t at = 0;
+        for (;;) {
+            const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fail(errno);
+            }
+            if (n == 0)
+                break;
+            bytes.append(buffer, static_cast<size_t>(n));
+            at += n;
         }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(n));
+        struct stat after {};
+        if (::fstat(fd, &after) != 0)
+            return fail(errno);
+        if (sameState(before, after) && static_cast<off_t>(bytes.size()) == after.st_size) {
+            ::close(fd);
+            return bytes;
+        }
     }
-    ::close(fd);
-    return bytes;
+    return fail(EAGAIN);
+}
+
+std::optional<std::string> readBytes(const fs::path& path)
+{
+    int error = 0;
+    return readWholeFile(path, error);
 }
 
 Lines readLines(const WorkDir& dir, std::string_view name)
 {
-    const auto bytes = readBytes(dir.resolve(name));
+    Transaction::settle(dir, name);
+    int error = 0;
+    const auto bytes = readWholeFile(dir.resolve(name), error);
     if (!bytes)
-        throw TalvirError::cannotOpen(name);
+        throw TalvirError::cannotOpen(name, systemReason(error));
     return parseLines(*bytes);
-}
-
-void writeBytesAtomic(const fs::path& path, std::string_view bytes, std::string_view nameForErrors)
-{
-    writeAtomic(
-        path, [&](const ByteSink& sink) { return sink(bytes); }, nameForErrors);
-}
-
-void writeAtomic(const fs::path& path, const std::function<bool(const ByteSink&)>& produce,
-                 std::string_view nameForErrors)
-{
-    static std::atomic<unsigned> counter{0};
-    const fs::path dir = path.parent_path();
-    const fs::path temp = dir / ("." + path.filename().string() + std::string(kTempMarker) +
-                                 std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    // Keep the permissions of the file being replaced.
-    mode_t mode = 0666;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        // A read-only file stays as it is, even for a user whom the system would let write.
-        if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
-            throw TalvirError::cannotCreate(nameForErrors);
-        mode = st.st_mode & 07777;
-    }
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0)
-        throw TalvirError::cannotCreate(nameForErrors);
-    const bool ok =
-        produce([fd](std::string_view piece) { return writeAll(fd, piece); }) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!ok || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        throw TalvirError::cannotCreate(nameForErrors);
-    }
-    syncDirectory(dir);
 }
 
 void writeLines(const WorkDir& dir, std::string_view name, const Lines& lines)
 {
-    const fs::path path = dir.resolve(name);
-    FileLock lock(path);
-    writeBytesAtomic(path, joinLines(lines), name);
+    Transaction tx(dir, {name});
+    tx.write(name, joinLines(lines));
+    tx.commit();
 }
 
 void updateLines(const WorkDir& dir, std::string_view name, const std::function<bool(Lines&)>& edit)
 {
-    const fs::path path = dir.resolve(name);
-    FileLock lock(path);
-    const auto bytes = readBytes(path);
-    if (!bytes)
-        throw TalvirError::cannotOpen(name);
-    Lines lines = parseLines(*bytes);
-    if (edit(lines))
-        writeBytesAtomic(path, joinLines(lines), name);
+    Transaction tx(dir, {name});
+    tx.update(name, edit);
+    tx.commit();
 }
 
 void updateLinesCreating(const WorkDir& dir, std::string_view name,
                          const std::function<bool(Lines&)>& edit)
 {
-    const fs::path path = dir.resolve(name);
-    FileLock lock(path);
-    Lines lines;
-    if (const auto bytes = readBytes(path)) {
-        lines = parseLines(*bytes);
-    } else {
-        std::error_code ec;
-        if (fs::exists(path, ec)) // there but unreadable: never overwrite it
-            throw TalvirError::cannotOpen(name);
-    }
-    if (edit(lines))
-        writeBytesAtomic(path, joinLines(lines), name);
+    Transaction tx(dir, {name});
+    tx.update(name, edit, true);
+    tx.commit();
 }
 
-void removeStaleTemporaries(const fs::path& directory)
+void recoverFolder(const WorkDir& dir, const fs::path& folder)
 {
-    std::error_code ec;
-    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const auto marker = name.find(kTempMarker);
-        if (marker == std::string::npos)
-            continue;
-        // The writer's process id follows the marker; a live writer keeps its file.
-        const std::string rest = name.substr(marker + kTempMarker.size());
-        const long pid = std::strtol(rest.c_str(), nullptr, 10);
-        if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
-            continue;
-        std::error_code ignored;
-        fs::remove(it->path(), ignored);
-    }
+    Transaction::recoverFolder(dir, folder);
 }
 
 } // namespace talvir

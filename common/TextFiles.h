@@ -12,30 +12,26 @@
 namespace talvir {
 
 // Whole-file reading and writing of the program's text files. Names are given as the
-// program spells them ("Base\Words.Dat"); errors carry that spelling.
+// program spells them ("Base\Words.Dat"); errors carry that spelling. Every write goes
+// through a Transaction (common/Transaction.h): under the file's lock, to a temporary file
+// that is synced and renamed over the file.
 
 // Reads the file whole; throws "Cannot open file <name>" when it is missing or unreadable.
 Lines readLines(const WorkDir& dir, std::string_view name);
 
 // Reads raw bytes; nullopt when the file cannot be read.
 std::optional<std::string> readBytes(const std::filesystem::path& path);
+// The same, with the system's error number (ENOENT for a missing file) on failure. A file
+// that changes while it is read is read again, so the bytes are one state of the file.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, int& error);
 
-// Replaces the file atomically: a temporary file beside it is written, flushed and
-// synced, then renamed over the target, and the directory is synced. A failure leaves
-// the old file as it was and throws "Cannot create file <name>".
-void writeBytesAtomic(const std::filesystem::path& path, std::string_view bytes,
-                      std::string_view nameForErrors);
-// The same for content handed over in pieces, so a large file is never held twice: the
-// producer gives every piece to the sink and returns false when the sink refused one.
-using ByteSink = std::function<bool(std::string_view)>;
-void writeAtomic(const std::filesystem::path& path,
-                 const std::function<bool(const ByteSink&)>& produce,
-                 std::string_view nameForErrors);
+// Replaces the file with these lines, whatever it held.
 void writeLines(const WorkDir& dir, std::string_view name, const Lines& lines);
 
 // Read-modify-write under the file's inter-process lock. The edit sees the lines as
 // read and changes them in place; the file is written back only when the edit returns
-// true. A file that could not be read is never written.
+// true. A file that could not be read, or whose bytes a rewrite would lose (a NUL byte,
+// another encoding), is never written.
 void updateLines(const WorkDir& dir, std::string_view name,
                  const std::function<bool(Lines&)>& edit);
 
@@ -43,7 +39,8 @@ void updateLines(const WorkDir& dir, std::string_view name,
 void updateLinesCreating(const WorkDir& dir, std::string_view name,
                          const std::function<bool(Lines&)>& edit);
 
-// Removes temporary files that a writer which died mid-write left in this directory.
-void removeStaleTemporaries(const std::filesystem::path& directory);
+// Finishes the transactions that writers which died left in this folder and removes their
+// temporary files; programs call it at start for the working directory and Base.
+void recoverFolder(const WorkDir& dir, const std::filesystem::path& folder);
 
 } // namespace talvir

@@ -49,7 +49,7 @@ std::string matchEntry(const fs::path& dir, const std::string& part)
 
 } // namespace
 
-WorkDir::WorkDir(fs::path root) : m_root(std::move(root)) {}
+WorkDir::WorkDir(fs::path root, StorageCalls& calls) : m_root(std::move(root)), m_calls(&calls) {}
 
 fs::path WorkDir::resolve(std::string_view name) const
 {
@@ -64,6 +64,25 @@ fs::path WorkDir::resolve(std::string_view name) const
     for (const auto& part : splitName(name))
         result /= matchEntry(result, part);
     return result;
+}
+
+fs::path followLinks(const fs::path& path)
+{
+    fs::path current = path;
+    std::error_code ec;
+    // As many links as the system itself follows before it gives up.
+    for (int hop = 0; hop < 40; ++hop) {
+        const auto status = fs::symlink_status(current, ec);
+        if (ec || !fs::is_symlink(status))
+            break;
+        const fs::path target = fs::read_symlink(current, ec);
+        if (ec)
+            break;
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    const fs::path folder = fs::weakly_canonical(
+        current.parent_path().empty() ? fs::path(".") : current.parent_path(), ec);
+    return ec ? current : folder / current.filename();
 }
 
 } // namespace talvir

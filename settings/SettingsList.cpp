@@ -2,11 +2,8 @@
 
 #include "common/Cp1251.h"
 #include "common/Error.h"
-#include "common/FileLock.h"
 #include "common/TextFiles.h"
-
-#include <filesystem>
-#include <system_error>
+#include "common/Transaction.h"
 
 namespace talvir::settings {
 
@@ -59,16 +56,24 @@ void SettingsList::setKey(std::string_view key, std::string_view value, EmptyVal
 void SettingsList::updateKey(const WorkDir& dir, std::string_view key, std::string_view value,
                              EmptyValue empty)
 {
-    const auto path = dir.resolve(kConfigName);
-    FileLock lock(path);
-    if (const auto bytes = readBytes(path)) {
+    rewrite(dir, [&] { setKey(key, value, empty); });
+}
+
+void SettingsList::resave(const WorkDir& dir)
+{
+    rewrite(dir, [] {});
+}
+
+void SettingsList::rewrite(const WorkDir& dir, const std::function<void()>& change)
+{
+    // A file that is there but cannot be read whole, or that a rewrite would damage, throws
+    // here: writing our copy over it could lose what it holds.
+    Transaction tx(dir, {kConfigName});
+    if (const auto bytes = tx.read(kConfigName))
         m_lines = parseLines(*bytes);
-    } else if (std::error_code ec; std::filesystem::exists(path, ec)) {
-        // There but unreadable: writing our copy over it could lose what it holds.
-        throw TalvirError::cannotOpen(kConfigName);
-    }
-    setKey(key, value, empty);
-    writeBytesAtomic(path, joinLines(m_lines), kConfigName);
+    change();
+    tx.write(kConfigName, joinLines(m_lines));
+    tx.commit();
 }
 
 } // namespace talvir::settings

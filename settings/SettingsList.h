@@ -3,6 +3,7 @@
 #include "common/LineFile.h"
 #include "common/WorkDir.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,11 +41,16 @@ public:
     // save fails, and the next successful save writes it.
     void updateKey(const WorkDir& dir, std::string_view key, std::string_view value,
                    EmptyValue empty = EmptyValue::Remove);
+    // The same without a key: the file is read again under the lock and saved whole, with
+    // CR LF line ends, for a change that ended up setting no key.
+    void resave(const WorkDir& dir);
 
     const Lines& lines() const { return m_lines; }
     void setLines(Lines lines) { m_lines = std::move(lines); }
 
 private:
+    void rewrite(const WorkDir& dir, const std::function<void()>& change);
+
     Lines m_lines;
 };
 

@@ -1,5 +1,7 @@
 #include "setup/ConfigEditor.h"
 
+#include "common/Error.h"
+
 namespace setup {
 
 void ConfigEditor::load()
@@ -7,14 +9,26 @@ void ConfigEditor::load()
     m_config.load(m_dir);
 }
 
+ConfigEditor::Switches ConfigEditor::startSwitches() const
+{
+    const size_t rows = m_config.lines().size();
+    if (rows < 4)
+        throw talvir::TalvirError::listIndexOutOfBounds(rows < 3 ? 2 : 3);
+    return {readRow(3), readRow(4)};
+}
+
 void ConfigEditor::change(const std::string& key, const std::string& value)
 {
     m_waiting.emplace_back(key, value);
-    saveWaiting();
+    save();
 }
 
-void ConfigEditor::saveWaiting()
+void ConfigEditor::save()
 {
+    if (m_waiting.empty()) {
+        m_config.resave(m_dir);
+        return;
+    }
     // Oldest first, so a key changed twice ends with its latest value.
     while (!m_waiting.empty()) {
         const auto& [key, value] = m_waiting.front();

@@ -23,11 +23,21 @@ public:
     void load();
     std::string readRow(int n) const { return m_config.readRow(n); }
 
+    // The switch rows the check boxes start from, rows 3 and 4, both read before either box
+    // is set: a file without them (an empty one too) throws "List index out of bounds", so
+    // the start-up writes nothing into a file it could not read in full.
+    struct Switches {
+        std::string visual;
+        std::string sound;
+    };
+    Switches startSwitches() const;
+
     // Sets key to value and saves; throws "Cannot create file Config.ini" when the save
     // fails, and the change stays for the next save.
     void change(const std::string& key, const std::string& value);
-    // A handler that set no key still saves: changes that failed before are written now.
-    void saveWaiting();
+    // A handler that set no key still saves: changes that failed before are written now,
+    // and with none waiting the file is read again and saved as it stands.
+    void save();
 
     const talvir::settings::SettingsList& list() const { return m_config; }
     bool hasWaitingChanges() const { return !m_waiting.empty(); }

@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that building and testing need, when any is missing.
+#   tools/install-deps.sh        what make run and make test need (desktop-file-utils,
+#                                appstream and groff-base check the installed desktop entries,
+#                                metadata and manual pages; dpkg-dev computes the package's
+#                                dependencies)
+#   tools/install-deps.sh fuzz   clang with its libFuzzer runtime, for make fuzz
 set -euo pipefail
-packages=(cmake ninja-build g++ make python3 clang-format qt6-base-dev qt6-multimedia-dev
-          libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation2)
+if [ "${1:-}" = fuzz ]; then
+  packages=(clang)
+  if command -v clang++ >/dev/null; then
+    version=$(clang++ -dumpversion | cut -d. -f1)
+    packages+=("libclang-rt-$version-dev")
+  fi
+else
+  packages=(cmake ninja-build g++ make python3 clang-format qt6-base-dev qt6-multimedia-dev
+            libgtest-dev libgmock-dev libbenchmark-dev
+            fonts-liberation2
+            desktop-file-utils appstream groff-base dpkg-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -14,3 +28,7 @@ if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# clang came only now: its runtime follows.
+if [ "${1:-}" = fuzz ] && [ ${#packages[@]} -eq 1 ]; then
+  exec "$0" fuzz
+fi

@@ -89,8 +89,8 @@ int main(int argc, char** argv)
     talvir::gui::setUpApplication();
     const auto root = std::filesystem::current_path();
     const talvir::WorkDir dir(root);
-    talvir::removeStaleTemporaries(root);
-    talvir::removeStaleTemporaries(dir.resolve("Base"));
+    talvir::recoverFolder(dir, root);
+    talvir::recoverFolder(dir, dir.resolve("Base"));
     talvir::SystemRandom random;
     talvir::SystemClock clock;
     StderrReporter reporter;

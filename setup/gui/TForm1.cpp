@@ -3,8 +3,8 @@
 #include "qtplatform/Platform.h"
 
 #include "common/Error.h"
+#include "qtplatform/DialogPort.h"
 #include "qtplatform/QtText.h"
-#include "setup/gui/DialogPort.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -51,6 +51,9 @@ QComboBox* selectionList(QWidget* parent, const char* name, const QStringList& i
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    // The text stays exactly as typed: a completer would turn "user" into the item "User"
+    // when the list loses focus, and the buttons compare the text exactly.
+    c->setCompleter(nullptr);
     c->addItems(items);
     c->setCurrentIndex(0);
     c->setFont(designFont());
@@ -207,8 +210,9 @@ void TForm1::FormCreate()
         }
         (self->*click)();
     };
-    apply(CheckBox1, switchChecked(Config.readRow(3)), &TForm1::CheckBox1Click, this);
-    apply(CheckBox2, switchChecked(Config.readRow(4)), &TForm1::CheckBox2Click, this);
+    const auto switches = Config.startSwitches();
+    apply(CheckBox1, switchChecked(switches.visual), &TForm1::CheckBox1Click, this);
+    apply(CheckBox2, switchChecked(switches.sound), &TForm1::CheckBox2Click, this);
 }
 
 void TForm1::CheckBox1Click()
@@ -231,7 +235,7 @@ void TForm1::colourClick(ColourButton button, const QComboBox* list)
     if (key)
         Config.change(*key, colourValue(CD.red(), CD.green(), CD.blue()));
     else
-        Config.saveWaiting();
+        Config.save();
 }
 
 void TForm1::SB1Click()
@@ -257,7 +261,7 @@ void TForm1::SB5Click()
 
 void TForm1::SB6Click()
 {
-    const auto chosen = m_dialogs.chooseFont(FD);
+    const auto chosen = m_dialogs.chooseFont(FD, {});
     if (!chosen)
         return;
     FD = *chosen;
@@ -267,7 +271,7 @@ void TForm1::SB6Click()
     if (setting)
         Config.change(setting->key, setting->value);
     else
-        Config.saveWaiting();
+        Config.save();
 }
 
 void TForm1::N2Click()

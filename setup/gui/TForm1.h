@@ -18,9 +18,13 @@ class QGroupBox;
 class QMenu;
 class QToolButton;
 
+namespace talvir::gui {
+class DialogPort;
+}
+
 namespace setup {
 
-class DialogPort;
+using talvir::gui::DialogPort;
 
 // The configuration window: two switches, five colour buttons and a font button, each of
 // which writes one key of Config.ini at once. Nothing is saved at exit.

@@ -1,16 +1,22 @@
 // TalvirSetup: the configuration tool that edits Config.ini for Talvir.
 #include "common/TextFiles.h"
+#include "qtplatform/DialogPort.h"
 #include "qtplatform/MessageBoxReporter.h"
 #include "qtplatform/Platform.h"
-#include "setup/gui/DialogPort.h"
+#include "qtplatform/ProgramStart.h"
 #include "setup/gui/TForm1.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
+
+#ifndef TALVIR_SETUP_APP_ID
+#define TALVIR_SETUP_APP_ID "talvir-setup"
+#endif
 
 namespace {
 
@@ -26,22 +32,52 @@ void onStopSignal(int)
 
 int main(int argc, char** argv)
 {
-    if (!talvir::gui::displayAvailable()) {
+    using talvir::gui::ProgramOptions;
+    ProgramOptions options("talvir-setup",
+                           QStringLiteral("TalvirSetup, the configuration tool of Talvir: the "
+                                          "colours, fonts and effect switches of Config.ini."));
+    auto outcome = options.parse(talvir::gui::argumentsOf(argc, argv));
+    // Options of the window system (-platform, -style, ...) are the application's to take.
+    const bool windowSystemOptions =
+        outcome == ProgramOptions::Outcome::Bad && options.onlyWindowSystemOptionsUnknown();
+    if (outcome == ProgramOptions::Outcome::Bad && !windowSystemOptions)
+        return options.badUsage(options.errorText());
+    if (outcome == ProgramOptions::Outcome::Done)
+        return EXIT_SUCCESS;
+
+    if (!talvir::gui::displayAvailable() && !(windowSystemOptions && options.namesPlatform())) {
+        if (windowSystemOptions)
+            return options.badUsage(options.errorText());
         std::fputs("talvir-setup: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
                    "start TalvirSetup from a desktop session\n",
                    stderr);
-        return 1;
+        return EXIT_FAILURE;
     }
     QApplication app(argc, argv);
+    if (windowSystemOptions) {
+        outcome = options.parse(app.arguments());
+        if (outcome == ProgramOptions::Outcome::Bad)
+            return options.badUsage(options.errorText());
+        if (outcome == ProgramOptions::Outcome::Done)
+            return EXIT_SUCCESS;
+    }
     talvir::gui::setUpApplication();
+    talvir::gui::setDesktopIdentity(TALVIR_SETUP_APP_ID);
 
-    // Config.ini is named relative to the working directory the tool starts in.
-    const auto root = std::filesystem::current_path();
-    talvir::removeStaleTemporaries(root);
+    // Config.ini is named relative to the working directory, made ready first.
+    const auto root = talvir::gui::prepareWorkDirectory("talvir-setup", options.workdir());
+    if (!root)
+        return EXIT_FAILURE;
+    if (::chdir(root->c_str()) != 0) {
+        std::fprintf(stderr, "talvir-setup: cannot enter the working directory %s\n",
+                     root->c_str());
+        return EXIT_FAILURE;
+    }
+    talvir::recoverFolder(talvir::WorkDir(*root), *root);
 
     talvir::gui::MessageBoxReporter reporter;
-    setup::QtDialogs dialogs;
-    setup::TForm1 form1(talvir::WorkDir(root), reporter, dialogs);
+    talvir::gui::QtDialogs dialogs;
+    setup::TForm1 form1(talvir::WorkDir(*root), reporter, dialogs);
     reporter.setParent(&form1);
     dialogs.setParent(&form1);
 

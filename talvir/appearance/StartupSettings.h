@@ -8,7 +8,8 @@
 
 namespace talvir {
 
-// What the main window changes when it applies Config.ini at start-up.
+// What the main window changes when it applies Config.ini at start-up, and when the
+// restore command of its appearance menu returns to the first settings.
 class AppearanceTarget {
 public:
     virtual ~AppearanceTarget() = default;
@@ -21,9 +22,11 @@ public:
         EnRusCaption,
         UserLines,
         ProgramLines,
-        InputText
+        InputText,
+        ColourDialog1 // the colour the window's colour commands offer first
     };
-    enum class Font { UserLines, ProgramLines, InputDialog };
+    // InputLine is the input line's own font; InputDialog the font its command offers.
+    enum class Font { UserLines, ProgramLines, InputDialog, InputLine };
     virtual void setColour(Colour what, std::int32_t colour) = 0;
     virtual void setFace(Font which, const std::string& face) = 0; // never called with ""
     virtual void setStyle(Font which, settings::FontStyle style) = 0;

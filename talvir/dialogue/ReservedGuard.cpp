@@ -4,7 +4,10 @@ namespace talvir {
 
 bool ReservedGuard::isReserved(char c)
 {
-    return c == '^' || c == '_' || c == ';' || c == '@' || c == '|';
+    // The line breaks and the NUL byte as well: in a file they would end the line, or the
+    // text, that the phrase is written into.
+    return c == '^' || c == '_' || c == ';' || c == '@' || c == '|' || c == '\r' || c == '\n' ||
+           c == '\0';
 }
 
 bool ReservedGuard::holdsReserved(std::string_view text)

@@ -112,6 +112,12 @@ void QtSound::stop(Player player)
         e->stop();
 }
 
+void QtPane::attach(QTextEdit* edit)
+{
+    m_edit = edit;
+    m_lastFont = edit->font();
+}
+
 void QtPane::append(const std::string& text, const QColor& colour, const QFont* font)
 {
     QTextCursor cursor(m_edit->document());

@@ -69,7 +69,8 @@ public:
     using StyleSource = std::function<Style(Speaker)>;
 
     explicit QtPane(StyleSource styles) : m_styles(std::move(styles)) {}
-    void attach(QTextEdit* edit) { m_edit = edit; }
+    // A message written before any line takes the pane's own font.
+    void attach(QTextEdit* edit);
     void appendLine(const std::string& text, Speaker speaker) override;
     void appendMessage(const std::string& text, std::int32_t colour) override;
     void removeLastLine() override;

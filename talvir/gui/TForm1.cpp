@@ -11,10 +11,13 @@
 #include "talvir/dialogue/KnowledgeBase.h"
 #include "talvir/gui/SpinEdit.h"
 #include "talvir/gui/TForm2.h"
+#include "talvir/gui/TForm3.h"
+#include "talvir/gui/TForm4.h"
 #include "talvir/pacing/ExternalFileSettings.h"
 #include "talvir/shell/MainWindowRules.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -47,10 +50,11 @@ TForm1::TForm1(Services services, QWidget* parent)
           return s == Speaker::User ? gui::QtPane::Style{ColorDialog2, FontDialog1}
                                     : gui::QtPane::Style{ColorDialog3, FontDialog2};
       }),
+      m_dialogs(m_services.dialogs ? *m_services.dialogs : m_realDialogs),
       m_ctx(m_services.dir, m_services.random, m_services.clock, m_timers,
             m_services.sound ? *m_services.sound : static_cast<SoundOutput&>(m_realSound), m_pane,
             m_cursor, m_services.errors),
-      m_output(m_ctx), m_repeats(m_services.errors)
+      m_output(m_ctx), m_repeats(m_timerErrors)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("-=ТАЛЬВИР=-   Разработчик: Крамалев.   [v2.55]"));
@@ -62,11 +66,14 @@ TForm1::TForm1(Services services, QWidget* parent)
 
     buildControls();
     buildMenu();
+    connectAppearanceCommands();
     buildTimers();
+    buildAids();
     m_pane.attach(RE1);
 
     // Fixed single border with a minimize button: no maximize, no resizing.
     gui::fixMainWindow(*this, kClientWidth, kClientHeight);
+    m_designSize = size();
 
     guarded([this] { FormCreate(); });
 }
@@ -114,7 +121,6 @@ void TForm1::buildControls()
     Input->setValidator(new gui::Cp1251Validator(Input));
     setTextColour(Input, QPalette::Base, QColor(192, 192, 192));
     setTextColour(Input, QPalette::Text, Qt::black);
-    Input->installEventFilter(this);
     connect(Input, &QLineEdit::textChanged, this, [this] { guarded([this] { InputChange(); }); });
 
     auto makeButton = [this](const char* name, const QString& caption, int x, int w,
@@ -270,24 +276,25 @@ void TForm1::buildTimers()
         {Timer::T8, 1000, &TForm1::T8Timer},
         {Timer::T9, 1000, &TForm1::T9Timer},
         {Timer::T10, 1, &TForm1::T10Timer},
-        {Timer::T11, 1, nullptr},
+        {Timer::T11, 1, &TForm1::T11Timer},
         {Timer::T12, 1, &TForm1::T12Timer},
         {Timer::T13, 1, &TForm1::T13Timer},
     };
     for (const auto& d : design) {
         m_timers.setInterval(d.timer, d.interval);
         m_timers.timer(d.timer).setObjectName(QStringLiteral("T%1").arg(static_cast<int>(d.timer)));
+        m_tickHandlers[static_cast<size_t>(d.timer) - 1] = d.handler;
         if (d.handler)
             connect(&m_timers.timer(d.timer), &QTimer::timeout, this,
-                    [this, h = d.handler] { guarded([this, h] { (this->*h)(); }); });
+                    [this, t = d.timer] { tick(t); });
     }
-    // The controls' state, the guard and the idle count follow what changes them, and a
-    // timer without a handler is a flag: none of them wakes an idle program.
+    // The controls' state, the guard and the idle count follow what changes them: none of
+    // them wakes an idle program. The completion lookup (T11) is a one-shot that only an
+    // event arms.
     m_timers.followEvents(Timer::T1, [this] { queueAfterEvent(); });
     m_timers.followEvents(Timer::T5, [this] { queueAfterEvent(); });
     m_timers.followEvents(
         Timer::T2, [this] { startIdleCount(); }, [this] { m_idleTimer->stop(); });
-    m_timers.followEvents(Timer::T11);
     m_idleTimer = new QTimer(this);
     m_idleTimer->setObjectName(QStringLiteral("T2Wake"));
     m_idleTimer->setSingleShot(true);
@@ -323,8 +330,37 @@ void TForm1::armStartupOneShots()
     m_startupArmed = true;
     // The knowledge-base load before the first turn, then the intro, whose end gives the
     // greeting its chance (so a start-up sees one greeting draw, after the shake).
-    for (Timer t : {Timer::T3, Timer::T7, Timer::T10, Timer::T8, Timer::T11})
+    // The first lookup ticks before the load, so panel 0 ends with the load's message.
+    for (Timer t : {Timer::T11, Timer::T3, Timer::T7, Timer::T10, Timer::T8})
         m_timers.arm(t);
+}
+
+void TForm1::tick(Timer t)
+{
+    // Once the files are there, failures are reported again, even if they go missing anew.
+    if (m_knowledgeBaseMissing && !missingKnowledgeBase(m_ctx.dir))
+        m_knowledgeBaseMissing = false;
+    if (const auto handler = m_tickHandlers[static_cast<size_t>(t) - 1]) {
+        runGuarded(m_timerErrors, [this, handler] { (this->*handler)(); });
+        m_cursor.setBusy(false);
+    }
+}
+
+bool TForm1::TimerErrors::quiet()
+{
+    return m_form.m_knowledgeBaseMissing && missingKnowledgeBase(m_form.m_ctx.dir);
+}
+
+void TForm1::TimerErrors::report(const std::string& message)
+{
+    if (!quiet())
+        m_form.m_services.errors.report(message);
+}
+
+void TForm1::TimerErrors::reportWithDetail(const std::string& message, const std::string& detail)
+{
+    if (!quiet())
+        m_form.m_services.errors.reportWithDetail(message, detail);
 }
 
 void TForm1::guarded(const std::function<void()>& handler)
@@ -374,40 +410,53 @@ QString TForm1::statusPanel(int index) const
 void TForm1::setStatusPanel(int index, const QString& text)
 {
     SB1Panels[index]->setText(text);
+    emit statusPanelChanged();
 }
 
 void TForm1::FormCreate()
 {
-    // The hint colour and timing are set for the whole application at start.
+    // The hint colour and timing are set for the whole application at start. A missing
+    // knowledge base is said once, here, with the working directory and what it lacks.
+    if (auto missing = missingKnowledgeBase(m_ctx.dir)) {
+        m_knowledgeBaseMissing = true;
+        throw *missing;
+    }
     // The knowledge base is read here once; the load count, the log header and the
     // statistics take this copy while the file stays as it is.
     KnowledgeBase(m_ctx.knowledgeBase).refresh(m_ctx.dir, "Base\\Words.dat");
     m_ctx.configFile.load(m_ctx.dir);
     applyStartupSettings(m_ctx.configFile, *this);
+    m_appMessageInstalled = true;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Input) {
-        if (event->type() == QEvent::ShortcutOverride) {
-            // The window's own shortcuts (undo of the dialogue) win over the line's.
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Undo)) {
-                event->ignore();
-                return true;
-            }
-        } else if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const auto mods = key->modifiers() & ~Qt::KeypadModifier;
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                mods == Qt::NoModifier) {
-                if (Talk->isEnabled())
-                    Talk->click();
-                return true;
-            }
+    // Installed for the whole application: it sees every event before its receiver.
+    if (aidsEvent(watched, event))
+        return true;
+    if (watched == Input && event->type() == QEvent::ShortcutOverride) {
+        // The window's own shortcuts (undo of the dialogue) win over the line's.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo)) {
+            event->ignore();
+            return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // An open auxiliary window would otherwise keep the program running without its main
+    // window, timers ticking. They are hidden, not closed: their own closing steps would
+    // enable this window again, and one that refused to close would hold the program up.
+    for (QWidget* w : std::initializer_list<QWidget*>{Form2, Form3, Form4})
+        if (w)
+            w->hide();
+    QCoreApplication::quit();
 }
 
 } // namespace talvir

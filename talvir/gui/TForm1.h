@@ -4,12 +4,15 @@
 #include "common/ErrorReporter.h"
 #include "common/Random.h"
 #include "common/WorkDir.h"
-#include "talvir/appearance/StartupSettings.h"
+#include "qtplatform/DialogPort.h"
+#include "talvir/appearance/AppearanceCommands.h"
+#include "talvir/appearance/FullScreen.h"
 #include "talvir/core/Context.h"
 #include "talvir/core/DialogueOutput.h"
 #include "talvir/dialogue/ReplyEngine.h"
 #include "talvir/dialogue/ReservedGuard.h"
 #include "talvir/gui/QtPorts.h"
+#include "talvir/input_aids/WordCompletion.h"
 #include "talvir/pacing/DialogueLog.h"
 #include "talvir/pacing/Farewell.h"
 #include "talvir/pacing/IntroShake.h"
@@ -20,6 +23,7 @@
 #include <QColor>
 #include <QFont>
 #include <QMainWindow>
+#include <array>
 #include <chrono>
 #include <memory>
 
@@ -45,12 +49,13 @@ struct Services {
     RandomSource& random;
     Clock& clock;
     ErrorReporter& errors;
-    SoundOutput* sound = nullptr; // null: the real players
+    SoundOutput* sound = nullptr;       // null: the real players
+    gui::DialogPort* dialogs = nullptr; // null: the real colour and font dialogs
 };
 
 // The main window: the dialogue pane, the input line, its buttons, the menu and the
 // thirteen timers. Handlers read the widgets, ask the engine and apply what it says.
-class TForm1 : public QMainWindow, private AppearanceTarget {
+class TForm1 : public QMainWindow, private AppearanceWindow {
     Q_OBJECT
 public:
     explicit TForm1(Services services, QWidget* parent = nullptr);
@@ -59,6 +64,8 @@ public:
     // Creates the auxiliary windows (hidden) and arms the start-up timers.
     void attachForms(TForm2* editor, TForm3* about, TForm4* keyboard);
     void startTimers();
+    // One tick of timer t as its timeout runs it: the handler inside the timers' guard.
+    void tick(Timer t);
     // Arms the start-up one-shots after the log header, once per run of the program.
     void armStartupOneShots();
 
@@ -88,12 +95,37 @@ public:
     void Cpu31Click();
     void CpuUser1Click();
     void T6Timer();
+    // The input aids: layout conversion, word completion, the keyboard (TForm1Aids.cpp).
+    void EnRusClick();
+    void N24Click();
+    void T11Timer();
+    void N23Click();
+    void N22Click();
+    // The key hook: every key-down of any of the program's windows, before the focused
+    // control gets it.
+    void AppMessage(int key);
+    // The menu "Настройки" (TForm1Appearance.cpp), the about window (TForm1About.cpp) and
+    // full screen (TForm1FullScreen.cpp).
+    void N6Click();
+    void N21Click();
+    void N16Click();
+    void N9Click();
+    void User1Click();
+    void Cpu1Click();
+    void Mystring2Click();
+    void User2Click();
+    void Cpu2Click();
+    void Mystring1Click();
+    void N13Click();
+    void N12Click();
+    void N40Click();
     // Shows which rule gave the latest program line (TForm1Dialogue.cpp).
     void Why1Click();
 
     Context& context() { return m_ctx; }
     DialogueOutput& output() { return m_output; }
     gui::QtTimers& timers() { return m_timers; }
+    WordCompletion& completion() { return m_completion; }
     QString statusPanel(int index) const;
     void setStatusPanel(int index, const QString& text);
 
@@ -106,6 +138,7 @@ public:
     QToolButton* EnRus = nullptr;
     QToolButton* Speak = nullptr;
     QPushButton* Talk = nullptr;
+    QAction* EnRusKey = nullptr; // Ctrl+S, as the hint of EnRus promises
     QLabel* SB1Panels[3] = {};
 
     QMenu* N1 = nullptr; // &Система
@@ -155,11 +188,19 @@ public:
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
 
+signals:
+    void statusPanelChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Closing the main window, by any path, ends the program, auxiliary windows open or not.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildAids();
+    bool aidsEvent(QObject* watched, QEvent* event);
     void buildControls();
     void buildMenu();
     void buildTimers();
@@ -182,16 +223,46 @@ private:
     void setFace(Font which, const std::string& face) override;
     void setStyle(Font which, settings::FontStyle style) override;
     void setSize(Font which, int points) override;
+    // The appearance commands.
+    void connectAppearanceCommands();
+    void appearance(AppearanceCommand command);
+    bool runDialog(Dialog dialog) override;
+    void applyDialog(Dialog dialog, Target target) override;
+    void setRestoreMark(bool on) override;
+    void restoreEditorFields(const std::string& path, int spin) override;
+    // Full screen.
+    void layOut(const fullScreen::Layout& layout);
+    void layOutForSize(QSize windowSize);
+    QSize m_designSize; // the fixed size of the window in its normal state
 
     Services m_services;
     gui::QtTimers m_timers;
     gui::QtSound m_realSound;
     gui::QtPane m_pane;
     gui::QtCursor m_cursor;
+    gui::QtDialogs m_realDialogs{this};
+    gui::DialogPort& m_dialogs;
     Context m_ctx;
     DialogueOutput m_output;
     ReplyEngine m_replyEngine{m_ctx, m_output};
     ReservedGuard m_reservedGuard; // T5
+
+    // Where the timers report. A knowledge base found missing at start is reported once, by
+    // the window's creation; while it stays missing, what every timer meets because of it
+    // is not reported again.
+    class TimerErrors final : public ErrorReporter {
+    public:
+        explicit TimerErrors(TForm1& form) : m_form(form) {}
+        void report(const std::string& message) override;
+        void reportWithDetail(const std::string& message, const std::string& detail) override;
+
+    private:
+        bool quiet();
+        TForm1& m_form;
+    };
+    TimerErrors m_timerErrors{*this};
+    bool m_knowledgeBaseMissing = false;
+    std::array<void (TForm1::*)(), kTimerCount> m_tickHandlers{};
     RepeatFilter m_repeats;
     bool m_startupArmed = false;
     ProgramLines m_programLines{m_ctx, m_output};
@@ -200,6 +271,8 @@ private:
     Farewell m_farewell{m_timers}; // the farewell count, kept for the window's whole life
     KnowledgeStatistics m_statistics{m_ctx};
     SelfTalk m_selfTalk{m_ctx};
+    WordCompletion m_completion{m_ctx};
+    bool m_appMessageInstalled = false; // the last step of FormCreate
     bool m_inAfterEvent = false;
     bool m_afterEventQueued = false;
     // The idle count (T2) ticks once a second on a grid from its arming; the ticks that

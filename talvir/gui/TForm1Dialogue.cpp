@@ -110,6 +110,7 @@ void TForm1::N3Click()
 void TForm1::InputChange()
 {
     m_output.playCue(Player::MP, "Sound\\KeyBoard.wav");
+    m_completion.inputChanged();
 }
 
 void TForm1::Why1Click()

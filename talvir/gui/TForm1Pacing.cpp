@@ -3,7 +3,9 @@
 // talvir/pacing; these handlers only move the window and touch its widgets.
 #include "qtplatform/QtText.h"
 #include "talvir/gui/TForm1.h"
+
 #include "talvir/gui/WindowSystem.h"
+#include "talvir/shell/MainWindowRules.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -176,6 +178,12 @@ void TForm1::T4Timer()
 
 void TForm1::N2Click()
 {
+    // A knowledge base still missing is said once more, for this command; the one-shots
+    // that the new dialogue arms then stay quiet about it.
+    if (const auto missing = missingKnowledgeBase(m_ctx.dir)) {
+        m_knowledgeBaseMissing = true;
+        m_services.errors.reportWithDetail(missing->what(), missing->detail());
+    }
     m_dialogueLog.newDialogue();
     Input->clear();
 }

@@ -105,11 +105,11 @@ void TForm2::showWith(const QString& path, int spin)
     activateWindow();
 }
 
-void TForm2::restoreDefaults()
+void TForm2::restoreFields(const QString& path, int spin)
 {
     m_restoring = true;
-    Edit1->setText(QString::fromLatin1(kDefaultPath));
-    SpinEdit1->setValue(1000);
+    Edit1->setText(path);
+    SpinEdit1->setValue(spin);
     m_restoring = false;
 }
 

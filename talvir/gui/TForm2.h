@@ -26,7 +26,7 @@ public:
     // Shown by the main window's "Ре&дактор" with these field values.
     void showWith(const QString& path, int spin);
     // The restore command of the appearance settings; not a change of the user's.
-    void restoreDefaults();
+    void restoreFields(const QString& path, int spin);
 
     void RB1Click();
     void RB2Click();

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace talvir::gui {
 
 // Sends the window moves queued so far to the display server now, without handling any
@@ -7,5 +9,11 @@ namespace talvir::gui {
 // handler ends, and a jitter made within one tick would never be seen. Returns false
 // where there is nothing to send to (offscreen, or a server that places windows itself).
 bool sendWindowMovesNow();
+
+// A caption bar that holds no buttons: no system menu, no close, minimise or maximise
+// button, for the auxiliary windows that are left only through their own commands.
+// Qt's hints leave the window menu button to the X11 window manager's default, so there
+// the window manager is also told the decorations outright, each time the window is shown.
+void captionWithoutButtons(QWidget& window);
 
 } // namespace talvir::gui

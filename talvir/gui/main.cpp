@@ -1,38 +1,133 @@
 // Talvir: a Russian-language conversation partner that learns as it talks.
+// The command line picks the window or the console; both drive the same engine.
 #include "common/Clock.h"
 #include "common/Random.h"
 #include "common/TextFiles.h"
 #include "qtplatform/MessageBoxReporter.h"
 #include "qtplatform/Platform.h"
+#include "qtplatform/ProgramStart.h"
+#include "talvir/console/ConsoleRun.h"
 #include "talvir/gui/Program.h"
 #include "talvir/gui/QtPorts.h"
+#include "talvir/kbcheck/BaseCheck.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <unistd.h>
+
+#ifndef TALVIR_APP_ID
+#define TALVIR_APP_ID "talvir"
+#endif
+
+namespace {
+
+// The working directory, ready: created or completed from the delivered one, entered,
+// and cleared of what writers that died there left behind.
+std::optional<std::filesystem::path> enterWorkDirectory(const talvir::gui::ProgramOptions& options)
+{
+    const auto dir = talvir::gui::prepareWorkDirectory("talvir", options.workdir());
+    if (!dir)
+        return std::nullopt;
+    if (::chdir(dir->c_str()) != 0) {
+        std::fprintf(stderr, "talvir: cannot enter the working directory %s\n", dir->c_str());
+        return std::nullopt;
+    }
+    const talvir::WorkDir work(*dir);
+    talvir::recoverFolder(work, *dir);
+    talvir::recoverFolder(work, work.resolve("Base"));
+    return dir;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (!talvir::gui::displayAvailable()) {
+    using talvir::gui::ProgramOptions;
+    ProgramOptions options("talvir",
+                           QStringLiteral("Talvir (ТАЛЬВИР), a Russian-language "
+                                          "conversation partner that learns as it talks."));
+    const QCommandLineOption console(
+        QStringLiteral("console"),
+        QStringLiteral("Talk in the terminal, without a window or a display: phrases line by "
+                       "line from standard input, the program's lines on standard output."));
+    const QCommandLineOption transcript(
+        QStringLiteral("transcript"),
+        QStringLiteral("With --console: print both sides as the log writes them, "
+                       "\"[time] USER:\" and \"[time] CPU:\"."));
+    options.parser().addOption(console);
+    options.parser().addOption(transcript);
+    const QCommandLineOption check(
+        QStringLiteral("check"),
+        QStringLiteral("Check every file of the working directory and report, with file and "
+                       "line, what the program would misread or never use; exit status 0 when "
+                       "clean, 1 when anything is reported."));
+    options.parser().addOption(check);
+
+    auto outcome = options.parse(talvir::gui::argumentsOf(argc, argv));
+    // Options of the window system (-platform, -style, ...) are the application's to take.
+    const bool windowSystemOptions =
+        outcome == ProgramOptions::Outcome::Bad && options.onlyWindowSystemOptionsUnknown();
+    if (outcome == ProgramOptions::Outcome::Bad && !windowSystemOptions)
+        return options.badUsage(options.errorText());
+    if (outcome == ProgramOptions::Outcome::Done)
+        return EXIT_SUCCESS;
+
+    if (!windowSystemOptions && options.parser().isSet(console)) {
+        const auto dir = enterWorkDirectory(options);
+        if (!dir)
+            return EXIT_FAILURE;
+        return talvir::console::runConsole(talvir::WorkDir(*dir),
+                                           options.parser().isSet(transcript), STDIN_FILENO,
+                                           std::cout, std::cerr);
+    }
+    if (!windowSystemOptions && options.parser().isSet(check)) {
+        const auto dir = enterWorkDirectory(options);
+        if (!dir)
+            return EXIT_FAILURE;
+        const auto findings = talvir::checkWorkingDirectory(talvir::WorkDir(*dir));
+        for (const auto& finding : findings)
+            std::cout << talvir::describe(finding) << '\n';
+        if (findings.empty())
+            std::cout << "talvir: " << dir->string() << ": no problems found\n";
+        return findings.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    if (!windowSystemOptions && options.parser().isSet(transcript))
+        return options.badUsage(QStringLiteral("--transcript goes with --console"));
+
+    if (!talvir::gui::displayAvailable() && !(windowSystemOptions && options.namesPlatform())) {
+        if (windowSystemOptions)
+            return options.badUsage(options.errorText());
         std::fputs("talvir: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-                   "start Talvir from a desktop session\n",
+                   "start Talvir from a desktop session, or talk in the terminal with "
+                   "talvir --console\n",
                    stderr);
-        return 1;
+        return EXIT_FAILURE;
     }
     QApplication app(argc, argv);
+    if (windowSystemOptions) {
+        outcome = options.parse(app.arguments());
+        if (outcome == ProgramOptions::Outcome::Bad)
+            return options.badUsage(options.errorText());
+        if (outcome == ProgramOptions::Outcome::Done)
+            return EXIT_SUCCESS;
+        if (options.parser().isSet(console) || options.parser().isSet(transcript))
+            return options.badUsage(
+                QStringLiteral("--console takes no options of the window system"));
+    }
     talvir::gui::setUpApplication();
+    talvir::gui::setDesktopIdentity(TALVIR_APP_ID);
 
-    // Files are named relative to the working directory the program starts in.
-    const auto root = std::filesystem::current_path();
-    const talvir::WorkDir dir(root);
-    talvir::removeStaleTemporaries(root);
-    talvir::removeStaleTemporaries(dir.resolve("Base"));
-
+    const auto dir = enterWorkDirectory(options);
+    if (!dir)
+        return EXIT_FAILURE;
+    const talvir::WorkDir work(*dir);
     talvir::SystemRandom random;
     talvir::SystemClock clock;
     talvir::gui::MessageBoxReporter reporter;
-    talvir::Program program({dir, random, clock, reporter});
+    talvir::Program program({work, random, clock, reporter});
     reporter.setParent(&program.form1);
     program.start();
     talvir::gui::restCaretWhenIdle();

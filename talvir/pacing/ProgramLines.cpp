@@ -96,7 +96,10 @@ void ProgramLines::T13Timer()
         m_ctx.timers.disarm(Timer::T13);
         count = 0;
     });
-    // The tail of the latest turn, whatever turn armed the timer.
+    // The tail of the latest turn, whatever turn armed the timer. When that turn had no
+    // tail there is nothing to say: the timer ends as if it had spoken.
+    if (m_ctx.state.answerTail.empty())
+        return;
     m_output.showProgramLine(m_ctx.state.answerTail, Player::MP);
     // The tail came with the answer the latest turn took from the knowledge base.
     ReplyReason reason = m_ctx.state.lastReason;

@@ -20,7 +20,7 @@ public:
     void T10Timer(); // greeting, one chance in three
     void T2Timer();  // idle prompt after 90 to 120 ticks of silence
     void T9Timer();  // remark at the count of 1000
-    void T13Timer(); // tail line, at a random pace
+    void T13Timer(); // tail line, at a random pace; an empty tail is not shown
 
     static constexpr int kRemarkStep = 500;
     static constexpr int kRemarkDue = 1000; // the interval of T9

@@ -5,6 +5,8 @@
 #include "talvir/dialogue/KbLine.h"
 #include "talvir/dialogue/KnowledgeBase.h"
 
+#include <filesystem>
+
 namespace talvir {
 using namespace talvir::literals;
 
@@ -34,6 +36,26 @@ std::string knowledgeCountText(const WorkDir& dir, LineCache& words)
     const KbCounts counts = kb.counts();
     return "Программе известно:   [главные фразы - "_cp + std::to_string(counts.mainPhrases) +
            "   ветки - "_cp + std::to_string(counts.branches) + "]";
+}
+
+std::optional<TalvirError> missingKnowledgeBase(const WorkDir& dir)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool folder = fs::is_directory(dir.resolve("Base"), ec);
+    if (folder && fs::exists(dir.resolve("Base\\Words.Dat"), ec))
+        return std::nullopt;
+    // The path is the file system's UTF-8; the message is Windows-1251.
+    const std::string root = dir.root().string();
+    const std::string shown = cp1251::fromUtf8(root).value_or(root);
+    const std::string lacks =
+        folder ? "The folder Base of the working directory " + shown + " has no file Words.Dat."
+               : "The working directory " + shown + " has no folder Base.";
+    return TalvirError(TalvirError::cannotOpen("Base\\Words.dat").what() + std::string("\n\n") +
+                           lacks,
+                       "Talvir keeps its knowledge base in the folder Base, beside Sound, Images "
+                       "and Config.ini, in the folder it starts in. Start it there (make run "
+                       "prepares such a folder and prints its path), or copy Base into this one.");
 }
 
 } // namespace talvir

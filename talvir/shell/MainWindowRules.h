@@ -1,8 +1,10 @@
 #pragma once
 
+#include "common/Error.h"
 #include "common/LineCache.h"
 #include "common/WorkDir.h"
 
+#include <optional>
 #include <string>
 
 namespace talvir {
@@ -23,5 +25,11 @@ UiState computeUiState(bool inputHasText, int paneLines, bool speedWordChecked,
 std::string knowledgeCountText(const WorkDir& dir);
 // The same from the copy the program keeps, read only when the file changed.
 std::string knowledgeCountText(const WorkDir& dir, LineCache& words);
+
+// Whether the working directory holds the knowledge base when the program starts: nullopt
+// when "Base\Words.Dat" is there, otherwise the one error that says so, "Cannot open file
+// Base\Words.dat" naming the working directory and what it lacks (the folder Base, or the
+// file in it), with what to do as its detail.
+std::optional<TalvirError> missingKnowledgeBase(const WorkDir& dir);
 
 } // namespace talvir

@@ -44,5 +44,25 @@ TEST(ErrorReporter, MessagesKeepTheirWording)
     EXPECT_STREQ(TalvirError::notAnInteger("12a").what(), "'12a' is not a valid integer value");
 }
 
+TEST(ErrorReporter, TheReasonTravelsWithTheMessageAndANewReasonIsANewFailure)
+{
+    test::RecordingReporter reporter;
+    runGuarded(reporter,
+               [] { throw TalvirError::cannotCreate("Base\\Log.dat", "No space left on device"); });
+    RepeatFilter filter(reporter);
+    auto fail = [](const char* reason) {
+        return [reason] { throw TalvirError::cannotCreate("Base\\W2.Dat", reason); };
+    };
+    filter.run("T9", fail("No space left on device"));
+    filter.run("T9", fail("No space left on device"));
+    filter.run("T9", fail("Read-only file system"));
+    EXPECT_EQ(reporter.messages, (std::vector<std::string>{"Cannot create file Base\\Log.dat",
+                                                           "Cannot create file Base\\W2.Dat",
+                                                           "Cannot create file Base\\W2.Dat"}));
+    EXPECT_EQ(reporter.details,
+              (std::vector<std::string>{"No space left on device", "No space left on device",
+                                        "Read-only file system"}));
+}
+
 } // namespace
 } // namespace talvir

@@ -108,17 +108,5 @@ TEST(TextFiles, UpdateCreatingMakesAMissingFile)
     EXPECT_EQ(work.readBytes("Base/Log.dat"), "x\r\n");
 }
 
-TEST(TextFiles, StaleTemporaryOfADeadWriterIsRemovedALiveOneKept)
-{
-    test::TempWorkDir work;
-    const auto base = work.path() / "Base";
-    work.writeBytes("Base/.Words.Dat.talvir-tmp-999999999-0", "half");
-    const std::string live = ".Words.Dat.talvir-tmp-" + std::to_string(::getpid()) + "-7";
-    work.writeBytes("Base/" + live, "mine");
-    removeStaleTemporaries(base);
-    EXPECT_FALSE(std::filesystem::exists(base / ".Words.Dat.talvir-tmp-999999999-0"));
-    EXPECT_TRUE(std::filesystem::exists(base / live));
-}
-
 } // namespace
 } // namespace talvir

@@ -129,7 +129,7 @@ TEST(LearningFailures, EmptyPoolAndMissingFiles)
     } catch (const TalvirError& e) {
         EXPECT_STREQ(e.what(), "List index out of bounds (0)");
     }
-    // The pool learning is written before "Base\Words.Dat" turns out to be missing.
+    // A missing "Base\Words.Dat" stops the whole turn's learning: the pool keeps its lines.
     work.writeUtf8Lines("Base/W2.Dat", {"Понятно."});
     random.push(0);
     try {
@@ -138,7 +138,7 @@ TEST(LearningFailures, EmptyPoolAndMissingFiles)
     } catch (const TalvirError& e) {
         EXPECT_STREQ(e.what(), "Cannot open file Base\\Words.Dat");
     }
-    EXPECT_EQ(work.readUtf8Lines("Base/W2.Dat"), (Texts{"Понятно.", "Здравствуй."}));
+    EXPECT_EQ(work.readUtf8Lines("Base/W2.Dat"), (Texts{"Понятно."}));
     EXPECT_FALSE(work.exists("Base/Words.Dat"));
 }
 

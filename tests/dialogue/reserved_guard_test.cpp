@@ -67,5 +67,15 @@ TEST(ReservedGuardCharacters, RemovedFromAPhrase)
     EXPECT_FALSE(ReservedGuard::holdsReserved(w("обычная фраза, да!")));
 }
 
+// A phrase that would split a line of a file, or end its text, never becomes one: typed it is
+// refused, from a peer the bytes go.
+TEST(ReservedGuardTicks, LineBreaksAndTheNulByteCountAsReserved)
+{
+    for (const std::string& phrase :
+         {std::string("one\ntwo"), std::string("one\rtwo"), std::string("one\0two", 7)})
+        EXPECT_TRUE(ReservedGuard::holdsReserved(phrase));
+    EXPECT_EQ(ReservedGuard::withoutReserved(std::string("a\r\nb\0c|d", 9)), "abcd");
+}
+
 } // namespace
 } // namespace talvir

@@ -158,7 +158,7 @@ TEST_F(EditorWindow, ChangingAFieldRemovesTheRestoreCheckMarkRestoringDoesNot)
     ASSERT_TRUE(form->N13->isChecked());
     form->N38->trigger(); // same path and 1: nothing changes
     EXPECT_TRUE(form->N13->isChecked());
-    editor->restoreDefaults();
+    form->N13->trigger(); // the restore command of the appearance menu
     EXPECT_TRUE(form->N13->isChecked());
     EXPECT_EQ(editor->SpinEdit1->text(), QStringLiteral("1000"));
     editor->SpinEdit1->setText(QStringLiteral("7"));

@@ -101,7 +101,7 @@ TEST(EndToEnd, AConversationIsAnsweredLearnedAndWrittenToTheLogAtExit)
     EXPECT_TRUE(work.readBytes("Base/Words.Dat").ends_with("\r\n"));
 }
 
-// Starts the real binary with the given environment in the directory; returns its pid.
+// Starts the real binary with the given environment on the directory; returns its pid.
 pid_t startTalvir(const fs::path& dir, const std::vector<std::string>& env)
 {
     std::vector<char*> envp;
@@ -114,7 +114,9 @@ pid_t startTalvir(const fs::path& dir, const std::vector<std::string>& env)
     posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    char* argv[] = {const_cast<char*>(TALVIR_BINARY), nullptr};
+    const std::string workdir = dir.string();
+    char* argv[] = {const_cast<char*>(TALVIR_BINARY), const_cast<char*>("--workdir"),
+                    const_cast<char*>(workdir.c_str()), nullptr};
     const int rc = posix_spawn(&pid, TALVIR_BINARY, &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;

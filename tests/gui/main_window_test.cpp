@@ -1,16 +1,19 @@
 #include "common/Error.h"
 #include "settings/Values.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/TForm1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -83,10 +86,64 @@ TEST_F(MainWindow, MissingKnowledgeBaseSkipsTheSettingsAndKeepsTheInputClosed)
     writeFiles(false);
     create();
     ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0], "Cannot open file Base\\Words.dat");
+    EXPECT_TRUE(errors.messages[0].starts_with("Cannot open file Base\\Words.dat"));
     EXPECT_EQ(form->ColorDialog2, QColor(Qt::black)); // designed colours stay
     EXPECT_EQ(form->RE1->palette().color(QPalette::Base), QColor(192, 192, 192));
 }
+
+struct MissingCase {
+    const char* name;
+    bool baseFolder;
+    const char* lacks;
+};
+
+class MainWindowMissingBase : public MainWindow,
+                              public ::testing::WithParamInterface<MissingCase> {};
+
+// Every start-up timer meets the missing files; the user hears of them once, with the working
+// directory and what it lacks, and again only once the files were there and went missing.
+TEST_P(MainWindowMissingBase, IsOneMessageNamingTheWorkingDirectoryNotOnePerTimer)
+{
+    writeFiles(false);
+    if (!GetParam().baseFolder)
+        std::filesystem::remove_all(work.path() / "Base");
+    create();
+    form->startTimers();
+    random.push(1); // the greeting is drawn to be said
+    for (Timer t : {Timer::T12, Timer::T3, Timer::T10, Timer::T8})
+        form->tick(t);
+    for (int second = 0; second < 100; ++second) {
+        random.push(90); // the idle prompt is due after 90 seconds
+        form->tick(Timer::T2);
+    }
+
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_EQ(errors.messages[0], "Cannot open file Base\\Words.dat\n\nThe " +
+                                      std::string(GetParam().lacks) + " " + work.path().string() +
+                                      " has no " +
+                                      (GetParam().baseFolder ? "file Words.Dat." : "folder Base."))
+        << errors.messages[0];
+    EXPECT_FALSE(errors.details[0].empty());
+    EXPECT_TRUE(form->Input->isReadOnly());
+
+    // The files arrive: the load works; gone again, the next failure is reported.
+    writeFiles();
+    form->timers().arm(Timer::T3);
+    form->tick(Timer::T3);
+    EXPECT_FALSE(form->Input->isReadOnly());
+    EXPECT_EQ(errors.messages.size(), 1u);
+    std::filesystem::remove(work.path() / "Base" / "Words.Dat");
+    form->timers().arm(Timer::T3);
+    form->tick(Timer::T3);
+    ASSERT_EQ(errors.messages.size(), 2u);
+    EXPECT_EQ(errors.messages[1], "Cannot open file Base\\Words.Dat");
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, MainWindowMissingBase,
+                         ::testing::Values(MissingCase{"noBaseFolder", false, "working directory"},
+                                           MissingCase{"noWordsDat", true,
+                                                       "folder Base of the working directory"}),
+                         test::CaseName());
 
 TEST_F(MainWindow, StartupLoadShowsTheCountsAndOpensTheInput)
 {
@@ -166,6 +223,31 @@ TEST_F(MainWindow, UndoRemovesTheLastLineOfPaneAndLogAndRunsTheIntroAgain)
     form->T1Timer();
     EXPECT_EQ(form->RE1->toPlainText(), QString());
     EXPECT_FALSE(form->Cancel->isEnabled());
+}
+
+// The font a line of the pane was written in.
+QFont paneLineFont(const QTextEdit* pane, int line)
+{
+    const QTextBlock block = pane->document()->findBlockByNumber(line);
+    return block.begin().fragment().charFormat().font();
+}
+
+TEST_F(MainWindow, ModeMessagesTakeThePanesFontWhenEmptyThenTheLastLinesFont)
+{
+    writeFiles(); // the user's lines in bold 12 points
+    create();
+    form->Cpu31->trigger();
+    ASSERT_EQ(form->RE1->document()->blockCount(), 1);
+    const QFont first = paneLineFont(form->RE1, 0);
+    EXPECT_EQ(first.family().toStdString(), "MS Sans Serif");
+    EXPECT_EQ(first.pointSize(), 8);
+    EXPECT_FALSE(first.bold());
+
+    form->context().pane.appendLine("a", Speaker::User);
+    form->CpuUser1->trigger();
+    ASSERT_EQ(form->RE1->document()->blockCount(), 4);
+    EXPECT_EQ(paneLineFont(form->RE1, 2).pointSize(), 12);
+    EXPECT_TRUE(paneLineFont(form->RE1, 2).bold());
 }
 
 TEST_F(MainWindow, TypingPlaysTheKeyClickWhenSoundIsOn)

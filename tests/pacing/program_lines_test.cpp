@@ -159,17 +159,33 @@ TEST_F(ProgramLinesTest, TailAtTheShortestIntervalNeedsSevenTicksAndSetsTheInter
     EXPECT_EQ(timers.interval(Timer::T13), 100); // kept for the next tail
 }
 
-TEST_F(ProgramLinesTest, TailSpeaksTheLatestTurnsTailEvenWhenItIsEmpty)
+TEST_F(ProgramLinesTest, TailSpeaksTheLatestTurnsTail)
 {
     ctx.state.answerTail = w("Старый хвост");
+    timers.arm(Timer::T13);
     ctx.state.delayTicks = 90;
-    ctx.state.answerTail.clear(); // a later turn without tail
+    ctx.state.answerTail = w("Новый хвост"); // a later turn with a tail of its own
     random.push(0);
     lines.T13Timer();
-    ASSERT_EQ(pane.lines.size(), 1u);
-    EXPECT_EQ(pane.lines[0].text, "");
-    EXPECT_EQ(pane.lines[0].speaker, Speaker::Program);
-    EXPECT_EQ(logTexts(), (std::vector<std::string>{"[14:05:09] CPU:     "}));
+    EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Новый хвост"}));
+}
+
+TEST_F(ProgramLinesTest, EmptyTailIsNeitherShownNorLoggedAndTheTimerEndsAsIfItHadSpoken)
+{
+    work.writeBytes("Sound/CpuSound.wav", test::pcmWav());
+    test::setSwitches(ctx, "No", "Yes");
+    timers.arm(Timer::T13);
+    ctx.state.answerTail = w("Старый хвост");
+    ctx.state.delayTicks = 90;
+    ctx.state.answerTail.clear(); // a later turn without a tail
+    random.push(0);
+    lines.T13Timer();
+    EXPECT_TRUE(pane.lines.empty());
+    EXPECT_TRUE(ctx.log.lines.empty());
+    EXPECT_TRUE(sound.events.empty());
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_FALSE(timers.armed(Timer::T13));
+    EXPECT_EQ(ctx.state.delayTicks, 0);
 }
 
 TEST_F(ProgramLinesTest, TailAndRemarkOfOneTurnShareTheCountAndTheTailComesFirst)
@@ -270,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.work.writeBytes("Sound/CpuSound.wav", "not a wave");
                        f.timers.arm(Timer::T13);
                        f.ctx.state.delayTicks = 1099;
+                       f.ctx.state.answerTail = "Tail";
                        f.random.push(0);
                    },
                    &ProgramLines::T13Timer, "Cannot play file Sound\\CpuSound.wav",

@@ -69,7 +69,7 @@ TEST_F(ConfigEditorTest, AKeyChangedTwiceWhileSavesFailEndsWithItsLastValue)
     EXPECT_THROW(editor.change("Colour Strings \"Cpu\"", "2"), talvir::TalvirError);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 
-    editor.saveWaiting();
+    editor.save();
 
     auto expected = installedConfig();
     expected[15] = "Colour Strings \"Cpu\"=2";
@@ -95,6 +95,24 @@ TEST_F(ConfigEditorTest, ALowerCaseKeyIsRewrittenInItsOwnRowWithTheToolsSpelling
     auto expected = installedConfig();
     expected[2] = "Visual effect=No";
     EXPECT_EQ(work.readUtf8Lines("Config.ini"), expected);
+}
+
+TEST_F(ConfigEditorTest, ADamagedFileIsNeverWrittenAndTheChangeWaits)
+{
+    // A NUL byte hides every row after it from the reader; a save would drop them.
+    std::string bytes = "\r\n\r\nVisual effect=Yes\r\n";
+    bytes += '\0';
+    bytes += "Sound effect=Yes\r\n";
+    work.writeBytes("Config.ini", bytes);
+    editor.load();
+    try {
+        editor.change("Visual effect", "No");
+        FAIL() << "a damaged Config.ini was written";
+    } catch (const talvir::TalvirError& e) {
+        EXPECT_STREQ(e.what(), "Config.ini is damaged: it holds a NUL byte (line 4, byte 24)");
+    }
+    EXPECT_EQ(work.readBytes("Config.ini"), bytes);
+    EXPECT_TRUE(editor.hasWaitingChanges());
 }
 
 } // namespace

@@ -105,8 +105,18 @@ public:
 
 class RecordingReporter final : public ErrorReporter {
 public:
-    void report(const std::string& message) override { messages.push_back(message); }
+    void report(const std::string& message) override
+    {
+        messages.push_back(message);
+        details.emplace_back();
+    }
+    void reportWithDetail(const std::string& message, const std::string& detail) override
+    {
+        messages.push_back(message);
+        details.push_back(detail);
+    }
     std::vector<std::string> messages;
+    std::vector<std::string> details; // one per message, empty where none was given
 };
 
 // A fresh working directory, removed afterwards. Files are written as given (bytes).

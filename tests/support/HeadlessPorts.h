@@ -37,6 +37,11 @@ struct HeadlessPorts final : TimerControl, SoundOutput, DialoguePane, BusyCursor
         if (!quiet)
             std::fprintf(stderr, "%s\n", message.c_str());
     }
+    void reportWithDetail(const std::string& message, const std::string& detail) override
+    {
+        if (!quiet)
+            std::fprintf(stderr, "%s: %s\n", message.c_str(), detail.c_str());
+    }
 
     bool quiet = false;
 

@@ -1,17 +1,22 @@
-#include "setup/gui/ScriptedDialogs.h"
 #include "setup/gui/TForm1.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace setup {
 namespace {
@@ -62,7 +67,7 @@ protected:
 
     talvir::test::TempWorkDir work;
     talvir::test::RecordingReporter errors;
-    test::ScriptedDialogs dialogs;
+    talvir::test::ScriptedDialogs dialogs;
     std::unique_ptr<TForm1> window;
 };
 
@@ -106,16 +111,34 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"", " Yes", false, false, "Visual effect=No", "Sound effect=No"}),
     talvir::test::CaseName());
 
-TEST_F(ConfigWindow, ShortFileStopsTheStartUpAtTheMissingRow)
+struct ShortCase {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* error;
+};
+
+class ConfigWindowShortFile : public ConfigWindow,
+                              public ::testing::WithParamInterface<ShortCase> {};
+
+// Both switch rows are read before either box is set: a file without them is reported once
+// and nothing is written into it, however its rows read.
+TEST_P(ConfigWindowShortFile, IsReportedAndLeftAsItIs)
 {
-    writeConfig({"", "", "Visual effect=no"});
+    writeConfig(GetParam().lines);
     open();
-    // Row 3 is done before row 4 turns out to be missing.
-    EXPECT_FALSE(window->CheckBox1->isChecked());
+    EXPECT_TRUE(window->CheckBox1->isChecked());
     EXPECT_TRUE(window->CheckBox2->isChecked());
-    EXPECT_EQ(file(), "\r\n\r\nVisual effect=No\r\n");
-    EXPECT_EQ(errors.messages, std::vector<std::string>{"List index out of bounds (3)"});
+    EXPECT_EQ(file(), withLf(GetParam().lines));
+    EXPECT_EQ(errors.messages, std::vector<std::string>{GetParam().error});
 }
+INSTANTIATE_TEST_SUITE_P(Setup, ConfigWindowShortFile,
+                         ::testing::Values(ShortCase{"empty", {}, "List index out of bounds (2)"},
+                                           ShortCase{
+                                               "twoRows", {"", ""}, "List index out of bounds (2)"},
+                                           ShortCase{"withoutSoundRow",
+                                                     {"", "", "Visual effect=no"},
+                                                     "List index out of bounds (3)"}),
+                         talvir::test::CaseName());
 
 TEST_F(ConfigWindow, MissingConfigIniThenOneChangeGivesAFileOfOneLine)
 {
@@ -166,7 +189,8 @@ TEST_P(ConfigWindowColourButtons, WriteTheChosenColourToTheKeyOfTheirListText)
 
     EXPECT_TRUE(errors.messages.empty());
     if (c.row < 0) {
-        EXPECT_EQ(file(), withLf(installedConfig()));
+        // No key set, but the click still saves: the file comes back whole, in CR LF.
+        EXPECT_EQ(file(), withCrLf(installedConfig()));
         return;
     }
     EXPECT_EQ(file(), withCrLf(installedWith(c.row, "197121")));
@@ -181,6 +205,74 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"SB5", "ComboBox2", "My String", 16}, ColourCase{"SB5", "ComboBox2", "user", -1},
         ColourCase{"SB5", "ComboBox2", "Cpu ", -1}, ColourCase{"SB4", "ComboBox1", "en/rus", -1}),
     talvir::test::CaseName());
+
+// A text typed into a list stays as typed when the list loses focus or takes Enter, so a
+// text that only differs from an item in letter case sets no key.
+struct TypedCase {
+    const char* name;
+    const char* list;
+    const char* typed;
+    const char* button;
+    bool enter; // leave the list with Enter, else by moving the focus away
+};
+
+class ConfigWindowTypedList : public ConfigWindow,
+                              public ::testing::WithParamInterface<TypedCase> {};
+TEST_P(ConfigWindowTypedList, KeepsTheTextExactlyAsTypedAndSetsNoKey)
+{
+    const auto& c = GetParam();
+    openInstalled();
+    auto* list = window->findChild<QComboBox*>(c.list);
+    ASSERT_NE(list, nullptr);
+    QLineEdit* edit = list->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+    if (c.enter) {
+        QTest::keyClick(edit, Qt::Key_Return);
+    } else {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &out);
+    }
+    EXPECT_EQ(list->currentText().toStdString(), c.typed);
+
+    dialogs.colours.push_back(QColor(1, 2, 3));
+    dialogs.fonts.push_back(QFont(QStringLiteral("Courier New")));
+    button(c.button)->click();
+    EXPECT_EQ(file(), withCrLf(installedConfig()));
+    EXPECT_TRUE(errors.messages.empty());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Setup, ConfigWindowTypedList,
+    ::testing::Values(TypedCase{"UserLeftByFocus", "ComboBox2", "user", "SB5", false},
+                      TypedCase{"UserLeftByEnter", "ComboBox2", "user", "SB5", true},
+                      TypedCase{"EnRusLeftByFocus", "ComboBox1", "en/rus", "SB4", false},
+                      TypedCase{"CpuFontTargetLeftByEnter", "ComboBox3", "cpu", "SB6", true},
+                      TypedCase{"SizeAttributeLeftByFocus", "ComboBox4", "size", "SB6", false}),
+    talvir::test::CaseName());
+
+TEST_F(ConfigWindow, AClickThatSetsNoKeySavesTheFileAsAnotherProgramLeftIt)
+{
+    openInstalled();
+    // The chat program stores a new path while the tool is open, with LF line ends.
+    auto theirs = installedConfig();
+    theirs[30] = "Adres=/home/me/Txt.Dat";
+    writeConfig(theirs);
+    const auto inode = [this] {
+        struct stat st {};
+        EXPECT_EQ(::stat((work.path() / "Config.ini").c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const auto before = inode();
+
+    window->ComboBox2->setEditText(QStringLiteral("Nobody"));
+    dialogs.colours.push_back(QColor(1, 2, 3));
+    button("SB5")->click();
+
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(file(), withCrLf(theirs)) << "read again under the lock, not the list of the start";
+    EXPECT_EQ(window->config().list().lines(), theirs);
+    EXPECT_NE(inode(), before) << "a new file renamed over the old one, never written in place";
+}
 
 TEST_F(ConfigWindow, ColourDialogStartsBlackAndKeepsTheLastConfirmedColour)
 {
@@ -236,7 +328,7 @@ TEST_P(ConfigWindowFontButton, WritesTheOneKeyOfTargetAndAttribute)
 
     EXPECT_TRUE(errors.messages.empty());
     if (c.row < 0)
-        EXPECT_EQ(file(), withLf(installedConfig()));
+        EXPECT_EQ(file(), withCrLf(installedConfig())); // saved without a key set
     else
         EXPECT_EQ(file(), withCrLf(installedWith(c.row, c.value)));
 }

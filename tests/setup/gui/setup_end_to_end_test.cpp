@@ -1,7 +1,7 @@
-#include "setup/gui/ScriptedDialogs.h"
 #include "setup/gui/TForm1.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
+#include "support/ScriptedDialogs.h"
 #include "talvir/gui/TForm1.h"
 
 #include <QCheckBox>
@@ -25,7 +25,7 @@ TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir)
     work.writeUtf8Lines("Base/Words.dat", {"Привет"});
     {
         talvir::test::RecordingReporter errors;
-        test::ScriptedDialogs dialogs;
+        talvir::test::ScriptedDialogs dialogs;
         TForm1 tool(work.dir(), errors, dialogs);
         const auto colour = [&](QToolButton* b, QComboBox* list, const char* text, QColor c) {
             if (list)
@@ -93,7 +93,7 @@ TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir)
     EXPECT_EQ(talvir.context().configFile.readRow(4), "No");
 }
 
-// The real program starts in its working directory, does its start-up there and stops
+// The real program starts on its working directory, does its start-up there and stops
 // cleanly when asked to.
 TEST(SetupEndToEndBinary, StartsInItsWorkingDirectoryAndStopsCleanly)
 {
@@ -107,7 +107,8 @@ TEST(SetupEndToEndBinary, StartsInItsWorkingDirectoryAndStopsCleanly)
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(TALVIR_SETUP_BINARY), {});
+    tool.start(QStringLiteral(TALVIR_SETUP_BINARY),
+               {QStringLiteral("--workdir"), QString::fromStdString(work.path().string())});
     ASSERT_TRUE(tool.waitForStarted(10000));
 
     // Its start-up rewrites the lower-case "no" of row 4.

@@ -1,0 +1,570 @@
+#include "common/Transaction.h"
+
+#include "common/Cp1251.h"
+#include "common/Error.h"
+#include "common/FileLock.h"
+#include "common/TextCheck.h"
+#include "common/TextFiles.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace talvir {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTempMarker = ".talvir-tmp-";
+constexpr std::string_view kJournalPrefix = ".talvir-journal-";
+constexpr std::string_view kJournalHeader = "talvir journal 1";
+
+// A name no other writer picks, now or after this process id has been reused.
+std::string uniqueId()
+{
+    static const unsigned long long processSalt = [] {
+        std::random_device device;
+        return (static_cast<unsigned long long>(device()) << 32) ^ device();
+    }();
+    static std::atomic<unsigned long long> counter{0};
+    char text[64];
+    std::snprintf(text, sizeof text, "%ld-%llx-%llu", static_cast<long>(::getpid()),
+                  processSalt & 0xFFFFFFFFFFFFull, counter++);
+    return text;
+}
+
+// Temporary files this process is writing: a nested transaction on the same file in this
+// thread holds the same lock and must not take them for a dead writer's.
+std::mutex g_ownTempsMutex;
+std::set<std::string> g_ownTemps;
+
+void ownTemp(const fs::path& temp)
+{
+    const std::lock_guard guard(g_ownTempsMutex);
+    g_ownTemps.insert(temp.string());
+}
+
+void releaseTemp(const fs::path& temp)
+{
+    const std::lock_guard guard(g_ownTempsMutex);
+    g_ownTemps.erase(temp.string());
+}
+
+bool isOwnTemp(const fs::path& temp)
+{
+    const std::lock_guard guard(g_ownTempsMutex);
+    return g_ownTemps.count(temp.string()) > 0;
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        out += cp1251::toLower(c);
+    return out;
+}
+
+// Paths go into the journal as hex, so no byte of a name can break its lines.
+std::string toHex(const std::string& bytes)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::optional<std::string> fromHex(std::string_view hex)
+{
+    if (hex.size() % 2 != 0)
+        return std::nullopt;
+    auto value = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = value(hex[i]);
+        const int lo = value(hex[i + 1]);
+        if (hi < 0 || lo < 0)
+            return std::nullopt;
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    return out;
+}
+
+std::uint64_t fnv1a(std::string_view bytes)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::vector<std::string_view> split(std::string_view text, char by)
+{
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(by, start);
+        parts.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
+        if (at == std::string_view::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+struct JournalEntry {
+    fs::path named;
+    fs::path real;
+    fs::path temp;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
+std::string journalText(const std::vector<JournalEntry>& entries)
+{
+    std::string body = std::string(kJournalHeader) + "\n";
+    for (const auto& e : entries) {
+        body += "rename\t" + toHex(e.named.string()) + "\t" + toHex(e.real.string()) + "\t" +
+                toHex(e.temp.string()) + "\t" + std::to_string(e.device) + "\t" +
+                std::to_string(e.inode) + "\n";
+    }
+    return body + "end\t" + std::to_string(entries.size()) + "\t" + std::to_string(fnv1a(body)) +
+           "\n";
+}
+
+// The entries of a journal, or nullopt for a file that is no complete journal.
+std::optional<std::vector<JournalEntry>> parseJournal(const fs::path& path)
+{
+    const auto bytes = readBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    const std::string_view text(*bytes);
+    const size_t endLine = text.rfind("end\t");
+    if (endLine == std::string_view::npos || !text.ends_with("\n"))
+        return std::nullopt;
+    const std::string_view body = text.substr(0, endLine);
+    const auto end = split(text.substr(endLine, text.size() - endLine - 1), '\t');
+    if (end.size() != 3 || end[2] != std::to_string(fnv1a(body)))
+        return std::nullopt;
+    auto lines = split(body, '\n');
+    if (lines.empty() || lines.front() != kJournalHeader || lines.back() != "")
+        return std::nullopt;
+    std::vector<JournalEntry> entries;
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+        const auto f = split(lines[i], '\t');
+        if (f.size() != 6 || f[0] != "rename")
+            return std::nullopt;
+        const auto named = fromHex(f[1]);
+        const auto real = fromHex(f[2]);
+        const auto temp = fromHex(f[3]);
+        if (!named || !real || !temp)
+            return std::nullopt;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        if (std::from_chars(f[4].data(), f[4].data() + f[4].size(), device).ec != std::errc() ||
+            std::from_chars(f[5].data(), f[5].data() + f[5].size(), inode).ec != std::errc())
+            return std::nullopt;
+        entries.push_back({*named, *real, *temp, device, inode});
+    }
+    if (end[1] != std::to_string(entries.size()))
+        return std::nullopt;
+    return entries;
+}
+
+std::vector<fs::path> journalsIn(const fs::path& folder)
+{
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().starts_with(kJournalPrefix))
+            found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool sameFile(const fs::path& path, std::uint64_t device, std::uint64_t inode)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == device &&
+           static_cast<std::uint64_t>(st.st_ino) == inode;
+}
+
+} // namespace
+
+Transaction::Transaction(const WorkDir& dir, std::initializer_list<std::string_view> names)
+    : Transaction(dir, std::vector<std::string>(names.begin(), names.end()))
+{
+}
+
+Transaction::Transaction(const WorkDir& dir, const std::vector<std::string>& names)
+    : Transaction(dir, [&] {
+          std::vector<Target> targets;
+          for (const auto& name : names) {
+              const fs::path named = dir.resolve(name);
+              targets.push_back({name, named, followLinks(named), FileLock::lockPathFor(named)});
+          }
+          return targets;
+      }())
+{
+}
+
+Transaction::Transaction(const WorkDir& dir, std::vector<Target> targets)
+    : m_dir(dir), m_targets(std::move(targets))
+{
+    if (m_targets.empty())
+        throw std::logic_error("a transaction needs a file");
+    m_home = m_targets.front().named.parent_path();
+    for (const auto& t : m_targets) {
+        if (t.named.parent_path() != m_home)
+            throw std::logic_error("the files of a transaction lie in one folder");
+    }
+    lockAndRecover();
+}
+
+Transaction::~Transaction()
+{
+    discardStaged();
+    releaseLocks();
+}
+
+void Transaction::releaseLocks()
+{
+    while (!m_locks.empty())
+        m_locks.pop_back();
+}
+
+void Transaction::lockAndRecover()
+{
+    for (;;) {
+        std::set<fs::path> order;
+        for (const auto& t : m_targets)
+            order.insert(t.lock);
+        for (const auto& lock : order) {
+            const auto it = std::find_if(m_targets.begin(), m_targets.end(),
+                                         [&](const Target& t) { return t.lock == lock; });
+            m_locks.push_back(std::make_unique<FileLock>(it->real));
+        }
+
+        // A journal naming a file whose lock is held here is a dead writer's: its writer
+        // held all of its locks until it removed the journal.
+        bool grew = false;
+        for (const auto& journal : journalsIn(m_home)) {
+            const auto entries = parseJournal(journal);
+            if (!entries)
+                continue;
+            std::vector<Target> missing;
+            bool touches = false;
+            for (const auto& e : *entries) {
+                const fs::path lock = FileLock::lockPathFor(e.real);
+                if (order.count(lock))
+                    touches = true;
+                else
+                    missing.push_back({e.named.filename().string(), e.named, e.real, lock});
+            }
+            if (!touches)
+                continue;
+            if (!missing.empty()) {
+                // Its other files are locked too, in the shared order, before it is finished.
+                m_targets.insert(m_targets.end(), missing.begin(), missing.end());
+                grew = true;
+                continue;
+            }
+            StorageCalls& calls = m_dir.calls();
+            std::set<fs::path> folders;
+            for (const auto& e : *entries) {
+                // A temporary that is gone was renamed before the writer died.
+                if (!sameFile(e.temp, e.device, e.inode))
+                    continue;
+                if (!calls.rename(e.temp, e.real))
+                    throw TalvirError::cannotCreate(e.named.filename().string(),
+                                                    systemReason(errno));
+                folders.insert(e.real.parent_path());
+            }
+            for (const auto& folder : folders)
+                calls.syncDirectory(folder);
+            calls.remove(journal);
+        }
+        if (!grew)
+            break;
+        releaseLocks();
+    }
+
+    // Every temporary file of these files that is not this process's own belongs to a
+    // writer that died: a live one would hold the lock held here.
+    std::set<fs::path> folders;
+    std::set<std::string> prefixes;
+    for (const auto& t : m_targets) {
+        for (const auto& p : {t.named, t.real}) {
+            folders.insert(p.parent_path());
+            prefixes.insert(lowered("." + p.filename().string() + std::string(kTempMarker)));
+        }
+    }
+    for (const auto& folder : folders) {
+        std::error_code ec;
+        std::vector<fs::path> stale;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = lowered(it->path().filename().string());
+            const bool ours =
+                std::any_of(prefixes.begin(), prefixes.end(),
+                            [&](const std::string& p) { return name.starts_with(p); });
+            if (ours && !isOwnTemp(it->path()))
+                stale.push_back(it->path());
+        }
+        for (const auto& path : stale)
+            m_dir.calls().remove(path);
+    }
+}
+
+const Transaction::Target& Transaction::target(std::string_view name) const
+{
+    for (const auto& t : m_targets) {
+        if (t.name == name)
+            return t;
+    }
+    throw std::logic_error("a file outside the transaction: " + std::string(name));
+}
+
+std::optional<std::string> Transaction::read(std::string_view name)
+{
+    const Target& t = target(name);
+    int error = 0;
+    auto bytes = readWholeFile(t.named, error);
+    if (!bytes) {
+        if (error == ENOENT)
+            return std::nullopt;
+        throw TalvirError::cannotOpen(name, systemReason(error));
+    }
+    requireRewritable(*bytes, name);
+    return bytes;
+}
+
+void Transaction::update(std::string_view name, const std::function<bool(Lines&)>& edit,
+                         bool createMissing)
+{
+    const auto bytes = read(name);
+    if (!bytes && !createMissing)
+        throw TalvirError::cannotOpen(name, systemReason(ENOENT));
+    Lines lines = bytes ? parseLines(*bytes) : Lines{};
+    if (edit(lines))
+        write(name, joinLines(lines));
+}
+
+void Transaction::write(std::string_view name, std::string_view bytes)
+{
+    const Target& t = target(name);
+    const size_t index = static_cast<size_t>(&t - m_targets.data());
+
+    struct stat st {};
+    const bool exists = ::stat(t.real.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        throw TalvirError::cannotCreate(name, systemReason(errno));
+    if (exists) {
+        if (S_ISDIR(st.st_mode))
+            throw TalvirError::cannotCreate(name, systemReason(EISDIR));
+        if (!S_ISREG(st.st_mode))
+            throw TalvirError::cannotCreate(name, "It is not a regular file.");
+        // A read-only file stays as it is, even for a user whom the system would let write.
+        if ((st.st_mode & 0222) == 0)
+            throw TalvirError::cannotCreate(name, "The file is read-only.");
+        if (::access(t.real.c_str(), W_OK) != 0)
+            throw TalvirError::cannotCreate(name, systemReason(errno));
+    }
+
+    const fs::path temp = t.real.parent_path() / ("." + t.real.filename().string() +
+                                                  std::string(kTempMarker) + uniqueId());
+    ownTemp(temp);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        releaseTemp(temp);
+        throw TalvirError::cannotCreate(name, systemReason(error));
+    }
+    if (exists) {
+        // The replaced file keeps its permissions, whatever the umask, and its owner where
+        // the system allows it.
+        ::fchmod(fd, st.st_mode & 07777);
+        [[maybe_unused]] const int owned = ::fchown(fd, st.st_uid, st.st_gid);
+    }
+    struct stat own {};
+    ::fstat(fd, &own);
+    StorageCalls& calls = m_dir.calls();
+    bool ok = calls.write(fd, temp, bytes) && calls.syncFile(fd, temp);
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        releaseTemp(temp);
+        throw TalvirError::cannotCreate(name, systemReason(error));
+    }
+
+    // A file staged twice keeps its last content.
+    for (auto it = m_staged.begin(); it != m_staged.end(); ++it) {
+        if (it->target == index) {
+            ::unlink(it->temp.c_str());
+            releaseTemp(it->temp);
+            m_staged.erase(it);
+            break;
+        }
+    }
+    m_staged.push_back({index, temp, static_cast<std::uint64_t>(own.st_dev),
+                        static_cast<std::uint64_t>(own.st_ino)});
+}
+
+void Transaction::discardStaged()
+{
+    for (const auto& s : m_staged) {
+        ::unlink(s.temp.c_str());
+        releaseTemp(s.temp);
+    }
+    m_staged.clear();
+}
+
+void Transaction::commit()
+{
+    if (m_staged.empty())
+        return;
+    StorageCalls& calls = m_dir.calls();
+    if (m_staged.size() == 1) {
+        const Staged& s = m_staged.front();
+        const Target& t = m_targets[s.target];
+        if (!calls.rename(s.temp, t.real)) {
+            const int error = errno;
+            discardStaged();
+            throw TalvirError::cannotCreate(t.name, systemReason(error));
+        }
+        releaseTemp(s.temp);
+        m_staged.clear();
+        calls.syncDirectory(t.real.parent_path());
+        return;
+    }
+
+    // The journal goes in place whole: written under a temporary name of the first file,
+    // synced, renamed, and the rename synced, before the first file is replaced.
+    std::vector<JournalEntry> entries;
+    for (const auto& s : m_staged) {
+        const Target& t = m_targets[s.target];
+        entries.push_back({t.named, t.real, s.temp, s.device, s.inode});
+    }
+    const Target& first = m_targets[m_staged.front().target];
+    const std::string id = uniqueId();
+    const fs::path journalTemp =
+        m_home / ("." + first.named.filename().string() + std::string(kTempMarker) + id);
+    const fs::path journal = m_home / (std::string(kJournalPrefix) + id);
+    ownTemp(journalTemp);
+    const auto fail = [&](int error) {
+        ::unlink(journalTemp.c_str());
+        releaseTemp(journalTemp);
+        discardStaged();
+        throw TalvirError::cannotCreate(first.name, systemReason(error));
+    };
+    const int fd = ::open(journalTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fail(errno);
+    const std::string text = journalText(entries);
+    bool ok = calls.write(fd, journalTemp, text) && calls.syncFile(fd, journalTemp);
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok || !calls.rename(journalTemp, journal))
+        fail(ok ? errno : error);
+    releaseTemp(journalTemp);
+    if (!calls.syncDirectory(m_home)) {
+        const int syncError = errno;
+        ::unlink(journal.c_str());
+        discardStaged();
+        throw TalvirError::cannotCreate(first.name, systemReason(syncError));
+    }
+
+    std::set<fs::path> folders;
+    for (const auto& s : m_staged) {
+        const Target& t = m_targets[s.target];
+        if (!calls.rename(s.temp, t.real)) {
+            // The journal stays: whoever takes these locks next completes the renames.
+            const int renameError = errno;
+            for (const auto& left : m_staged)
+                releaseTemp(left.temp);
+            m_staged.clear();
+            throw TalvirError::cannotCreate(t.name, systemReason(renameError));
+        }
+        folders.insert(t.real.parent_path());
+    }
+    for (const auto& s : m_staged)
+        releaseTemp(s.temp);
+    m_staged.clear();
+    for (const auto& folder : folders)
+        calls.syncDirectory(folder);
+    calls.remove(journal);
+}
+
+void Transaction::settle(const WorkDir& dir, std::string_view name)
+{
+    const fs::path folder = dir.resolve(name).parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().starts_with(kJournalPrefix)) {
+            Transaction settled(dir, {name});
+            return;
+        }
+    }
+}
+
+void Transaction::recoverFolder(const WorkDir& dir, const fs::path& folder)
+{
+    const auto asTarget = [](const fs::path& named) {
+        return Target{named.filename().string(), named, followLinks(named),
+                      FileLock::lockPathFor(named)};
+    };
+    const auto attempt = [&](std::vector<Target> targets) {
+        try {
+            Transaction recovered(dir, std::move(targets));
+        } catch (const std::exception&) {
+            // Left for the next holder of these locks, which meets the same failure and
+            // reports it where a user is waiting for the file.
+        }
+    };
+    for (const auto& journal : journalsIn(folder)) {
+        const auto entries = parseJournal(journal);
+        if (!entries || entries->empty())
+            continue;
+        std::vector<Target> targets;
+        for (const auto& e : *entries)
+            targets.push_back(asTarget(folder / e.named.filename()));
+        attempt(std::move(targets));
+    }
+    std::error_code ec;
+    std::set<std::string> owners;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const size_t marker = name.find(kTempMarker);
+        if (name.starts_with(".") && marker != std::string::npos && marker > 1)
+            owners.insert(name.substr(1, marker - 1));
+    }
+    for (const auto& owner : owners)
+        attempt({asTarget(folder / owner)});
+}
+
+} // namespace talvir

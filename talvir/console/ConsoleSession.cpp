@@ -1,0 +1,166 @@
+#include "talvir/console/ConsoleSession.h"
+
+#include "common/Cp1251.h"
+#include "talvir/console/ConsoleInput.h"
+
+namespace talvir::console {
+namespace {
+
+// A follow-up that never ends (it cannot, with the designed timers) must not hang a
+// pipe: past this many ticks the rest waits for the next phrase.
+constexpr int kMostTicksPerSettle = 100000;
+
+} // namespace
+
+ConsoleSession::ConsoleSession(WorkDir dir, RandomSource& random, Clock& clock, std::ostream& out,
+                               std::ostream& err, ConsoleOptions options)
+    : m_dir(std::move(dir)), m_out(out), m_err(err), m_options(options), m_reporter(err),
+      m_ctx(m_dir, random, clock, m_timers, m_sound, m_pane, m_cursor, m_reporter)
+{
+    // The intervals of the main window's timers that a session without a window runs.
+    const std::pair<Timer, int> design[] = {{Timer::T2, 1000}, {Timer::T4, 1},  {Timer::T9, 1000},
+                                            {Timer::T10, 1},   {Timer::T12, 1}, {Timer::T13, 1}};
+    for (const auto& [timer, interval] : design)
+        m_timers.setInterval(timer, interval);
+}
+
+void ConsoleSession::start()
+{
+    runGuarded(m_reporter, [this] { m_ctx.configFile.load(m_ctx.dir); });
+    // The log header comes before any line; its tick gives the greeting its chance.
+    m_timers.arm(Timer::T12);
+    if (m_options.interactive)
+        m_timers.arm(Timer::T2);
+}
+
+void ConsoleSession::say(std::string_view utf8Line)
+{
+    if (m_left)
+        return;
+    const ConsoleLine line = takeConsoleLine(utf8Line);
+    if (!line.refusal.empty()) {
+        m_err << "talvir: " << line.refusal << std::endl;
+        return;
+    }
+    if (line.phrase.empty())
+        return; // Enter on an empty input line does nothing
+    runGuarded(m_reporter, [&] { m_replyEngine.send(line.phrase); });
+    print();
+}
+
+void ConsoleSession::runUntil(Millis moment)
+{
+    while (!m_left) {
+        const auto timer = m_timers.takeDue(moment);
+        if (!timer)
+            break;
+        tick(*timer);
+    }
+    m_timers.advanceTo(moment);
+}
+
+void ConsoleSession::settle()
+{
+    for (int ticks = 0; ticks < kMostTicksPerSettle && !m_left; ++ticks) {
+        bool pending = false;
+        for (int t = 1; t <= kTimerCount; ++t)
+            pending = pending ||
+                      (static_cast<Timer>(t) != Timer::T2 && m_timers.armed(static_cast<Timer>(t)));
+        if (!pending)
+            return;
+        const auto timer = m_timers.takeDue(*m_timers.nextDue());
+        tick(*timer);
+    }
+}
+
+void ConsoleSession::tick(Timer timer)
+{
+    switch (timer) {
+    case Timer::T2:
+        run("T2Timer", [this] { m_programLines.T2Timer(); });
+        break;
+    case Timer::T9:
+        run("T9Timer", [this] { m_programLines.T9Timer(); });
+        break;
+    case Timer::T10:
+        run("T10Timer", [this] { m_programLines.T10Timer(); });
+        break;
+    case Timer::T13:
+        run("T13Timer", [this] { m_programLines.T13Timer(); });
+        break;
+    case Timer::T12:
+        run("T12Timer", [this] { m_dialogueLog.T12Timer(); });
+        m_timers.arm(Timer::T10);
+        break;
+    case Timer::T4:
+        run("T4Timer", [this] {
+            const Farewell::Tick tick = m_farewell.T4Timer();
+            if (tick.leave)
+                leave();
+            else if (tick.cue)
+                m_output.playCue(Player::MP, "Sound\\Close.wav");
+        });
+        break;
+    default:
+        // The window's own timers (controls, guard, intro, menus) have nothing to do here.
+        m_timers.disarm(timer);
+        break;
+    }
+}
+
+void ConsoleSession::run(const char* source, const std::function<void()>& handler)
+{
+    m_repeats.run(source, handler);
+    print();
+}
+
+void ConsoleSession::leave()
+{
+    // As "Выход": when the log cannot be written the session stays.
+    m_dialogueLog.appendToFile();
+    m_left = true;
+}
+
+int ConsoleSession::finish()
+{
+    if (m_left)
+        return 0;
+    bool written = false;
+    runGuarded(m_reporter, [&] {
+        m_dialogueLog.appendToFile();
+        written = true;
+    });
+    m_left = written;
+    return written ? 0 : 1;
+}
+
+void ConsoleSession::print()
+{
+    const auto lines = m_pane.takeNew();
+    if (lines.empty())
+        return;
+    // Each dialogue line of the pane was logged right after it was shown, so the newest
+    // lines of the log are these lines in the log's form.
+    size_t logged = 0;
+    for (const auto& l : lines)
+        logged += l.isMessage ? 0 : 1;
+    const auto& log = m_ctx.log.lines;
+    size_t next = log.size() >= logged ? log.size() - logged : log.size();
+    for (const auto& l : lines) {
+        if (l.isMessage) {
+            m_out << cp1251::toUtf8(l.text) << '\n';
+        } else if (m_options.transcript) {
+            m_out << cp1251::toUtf8(next < log.size() ? log[next] : l.text) << '\n';
+            ++next;
+        } else {
+            ++next;
+            if (l.speaker == Speaker::Program)
+                m_out << cp1251::toUtf8(l.text) << '\n';
+        }
+    }
+    m_out.flush();
+    if (!m_out)
+        m_outputGone = true;
+}
+
+} // namespace talvir::console

@@ -1,0 +1,358 @@
+#include "common/Error.h"
+#include "common/FileLock.h"
+#include "common/TextFiles.h"
+#include "common/Transaction.h"
+#include "support/CaseNames.h"
+#include "support/Fakes.h"
+#include "support/Processes.h"
+#include "support/RecordingCalls.h"
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace talvir {
+namespace {
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+// Everything in a folder that is neither a data file nor a lock: what a writer left behind.
+Texts leftovers(const fs::path& folder)
+{
+    Texts found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".talvir-") != std::string::npos)
+            found.push_back(name);
+    }
+    return found;
+}
+
+struct TransactionTwoFiles : ::testing::Test {
+    test::TempWorkDir work;
+    test::RecordingCalls calls;
+    WorkDir dir{work.path(), calls};
+
+    TransactionTwoFiles()
+    {
+        work.writeBytes("Base/W2.Dat", "old pool\r\n");
+        work.writeBytes("Base/Words.Dat", "OLD^\r\n");
+    }
+    void learnBoth()
+    {
+        Transaction tx(dir, {"Base\\W2.Dat", "Base\\Words.Dat"});
+        tx.update("Base\\W2.Dat", [](Lines& l) {
+            l.push_back("new pool");
+            return true;
+        });
+        tx.update("Base\\Words.Dat", [](Lines& l) {
+            l.push_back("NEW^");
+            return true;
+        });
+        tx.commit();
+    }
+    bool untouched() const
+    {
+        return work.readBytes("Base/W2.Dat") == "old pool\r\n" &&
+               work.readBytes("Base/Words.Dat") == "OLD^\r\n";
+    }
+    bool learned() const
+    {
+        return work.readBytes("Base/W2.Dat") == "old pool\r\nnew pool\r\n" &&
+               work.readBytes("Base/Words.Dat") == "OLD^\r\nNEW^\r\n";
+    }
+};
+
+TEST(Transaction, OneFileIsSyncedThenRenamedThenItsFolderIsSynced)
+{
+    test::TempWorkDir work;
+    test::RecordingCalls calls;
+    writeLines(WorkDir(work.path(), calls), "Base\\W2.Dat", {"a"});
+    EXPECT_EQ(calls.calls, (Texts{"write temp W2.Dat", "sync temp W2.Dat",
+                                  "rename temp W2.Dat > W2.Dat", "sync folder Base"}));
+    EXPECT_EQ(work.readBytes("Base/W2.Dat"), "a\r\n");
+}
+
+TEST_F(TransactionTwoFiles, SeveralFilesGoInPlaceOnlyAfterTheirJournalIsSyncedAndInPlace)
+{
+    learnBoth();
+    EXPECT_TRUE(learned());
+    EXPECT_EQ(calls.calls,
+              (Texts{"write temp W2.Dat", "sync temp W2.Dat", "write temp Words.Dat",
+                     "sync temp Words.Dat", "write journal", "sync journal", "rename journal",
+                     "sync folder Base", "rename temp W2.Dat > W2.Dat",
+                     "rename temp Words.Dat > Words.Dat", "sync folder Base", "remove journal"}));
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+}
+
+class TransactionFailing : public TransactionTwoFiles,
+                           public ::testing::WithParamInterface<const char*> {};
+
+// A failure anywhere before the first rename: every file as it was, nothing left beside them,
+// and the system's reason in the error.
+TEST_P(TransactionFailing, LeavesEveryFileAsItWas)
+{
+    calls.failAt = GetParam();
+    try {
+        learnBoth();
+        FAIL() << "the failure went unnoticed";
+    } catch (const TalvirError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("Cannot create file Base\\")) << e.what();
+        EXPECT_EQ(e.detail(), "No space left on device");
+    }
+    EXPECT_TRUE(untouched());
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, TransactionFailing,
+                         ::testing::Values("write temp W2.Dat", "sync temp W2.Dat",
+                                           "write temp Words.Dat", "sync temp Words.Dat",
+                                           "write journal", "sync journal", "rename journal",
+                                           "sync folder Base"),
+                         test::CaseName());
+
+TEST_F(TransactionTwoFiles, RenamesCutShortAreCompletedByWhoeverTakesOneOfTheLocksNext)
+{
+    calls.failAt = "rename temp Words.Dat > Words.Dat";
+    EXPECT_THROW(learnBoth(), TalvirError);
+    // Half done: the journal says what is missing.
+    EXPECT_EQ(work.readBytes("Base/W2.Dat"), "old pool\r\nnew pool\r\n");
+    EXPECT_EQ(work.readBytes("Base/Words.Dat"), "OLD^\r\n");
+
+    // A reader-writer of Words.Dat alone takes W2.Dat's lock as well and completes the turn
+    // before it reads.
+    Lines seen;
+    updateLines(work.dir(), "Base\\Words.Dat", [&](Lines& lines) {
+        seen = lines;
+        return false;
+    });
+    EXPECT_EQ(seen, (Lines{"OLD^", "NEW^"}));
+    EXPECT_TRUE(learned());
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+}
+
+TEST_F(TransactionTwoFiles, AReaderSeesTheWholeTurnThatADeadWriterLeftHalfDone)
+{
+    calls.failAt = "rename temp Words.Dat > Words.Dat";
+    EXPECT_THROW(learnBoth(), TalvirError);
+    EXPECT_EQ(readLines(work.dir(), "Base\\Words.Dat"), (Lines{"OLD^", "NEW^"}));
+    EXPECT_TRUE(learned());
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+}
+
+TEST_F(TransactionTwoFiles, AProgramStartCompletesWhatADeadWriterLeftAndClearsItsTemporaries)
+{
+    calls.failAt = "rename temp W2.Dat > W2.Dat";
+    EXPECT_THROW(learnBoth(), TalvirError);
+    EXPECT_TRUE(untouched());
+    work.writeBytes("Base/.Pause.Dat.talvir-tmp-4242-0", "half written");
+    recoverFolder(work.dir(), work.path() / "Base");
+    EXPECT_TRUE(learned());
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+}
+
+TEST(Transaction, TemporariesOfAFileGoWhenItsLockIsTakenWhateverProcessIdTheyCarry)
+{
+    test::TempWorkDir work;
+    work.writeBytes("Base/Words.Dat", "A^\r\n");
+    work.writeBytes("Base/.Words.Dat.talvir-tmp-999999-0", "dead writer");
+    // A process id in the name says nothing: this one is our own, reused.
+    const std::string reused = ".Words.Dat.talvir-tmp-" + std::to_string(::getpid()) + "-7";
+    work.writeBytes("Base/" + reused, "dead writer too");
+    work.writeBytes("Base/.W1.Dat.talvir-tmp-1-2", "another file's");
+    updateLines(work.dir(), "Base\\Words.Dat", [](Lines&) { return false; });
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{".W1.Dat.talvir-tmp-1-2"});
+}
+
+// What dead writers left is cleared by the next program that learns, without windows too.
+TEST(Transaction, AnotherProgramsTurnClearsWhatDeadWritersLeftBesideItsFiles)
+{
+    test::TempWorkDir work;
+    work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Привет!;"});
+    work.writeUtf8Lines("Base/W1.Dat", {"Что?"});
+    work.writeUtf8Lines("Base/W2.Dat", {"Понятно."});
+    work.writeUtf8Lines("Base/CPUpvt.dat", {"Опять."});
+    for (const char* left : {".Words.Dat.talvir-tmp-31337-0", ".W2.Dat.talvir-tmp-1-2-3",
+                             ".W1.Dat.talvir-tmp-"
+                             "7"})
+        work.writeBytes(std::string("Base/") + left, "half written");
+    EXPECT_EQ(test::finishProcess(
+                  test::startProcess({HELPER_talk_learner, work.path().string(), "next", "1"})),
+              0);
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+}
+
+TEST(Transaction, ANestedTransactionOnTheSameFileKeepsTheOuterOnesTemporary)
+{
+    test::TempWorkDir work;
+    work.writeBytes("Base/W2.Dat", "old\r\n");
+    Transaction outer(work.dir(), {"Base\\W2.Dat"});
+    outer.write("Base\\W2.Dat", "outer\r\n");
+    {
+        Transaction inner(work.dir(), {"Base\\W2.Dat", "Base\\W1.Dat"});
+    }
+    outer.commit();
+    EXPECT_EQ(work.readBytes("Base/W2.Dat"), "outer\r\n");
+}
+
+// Two writers naming the same files in opposite orders: the locks are taken in one order all
+// the same, so neither waits for the other in a circle, and neither loses a line.
+TEST(Transaction, WritersNamingTheFilesInOppositeOrdersNeverDeadlock)
+{
+    test::TempWorkDir work;
+    work.writeBytes("Base/W2.Dat", "");
+    work.writeBytes("Base/Words.Dat", "");
+    constexpr int kTurns = 100;
+    // The order of the locks is what counts here, not the disk: no syncs.
+    struct Unsynced final : StorageCalls {
+        bool syncFile(int, const fs::path&) override { return true; }
+        bool syncDirectory(const fs::path&) override { return true; }
+    };
+    static Unsynced unsynced;
+    const WorkDir dir(work.path(), unsynced);
+    const auto writer = [&dir](std::vector<std::string> names, std::string tag) {
+        return [&dir, names, tag] {
+            for (int i = 0; i < kTurns; ++i) {
+                Transaction tx(dir, names);
+                for (const auto& name : names)
+                    tx.update(name, [&](Lines& l) {
+                        l.push_back(tag + std::to_string(i));
+                        return true;
+                    });
+                tx.commit();
+            }
+        };
+    };
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([done, a = writer({"Base\\W2.Dat", "Base\\Words.Dat"}, "a"),
+                 b = writer({"Base\\Words.Dat", "Base\\W2.Dat"}, "b")] {
+        std::thread first(a);
+        b();
+        first.join();
+        done->set_value();
+    }).detach();
+    // A deadlock never ends: the test fails instead of hanging (the writers are left behind).
+    ASSERT_EQ(finished.wait_for(std::chrono::minutes(2)), std::future_status::ready);
+    EXPECT_EQ(parseLines(work.readBytes("Base/W2.Dat")).size(), 2u * kTurns);
+    EXPECT_EQ(parseLines(work.readBytes("Base/Words.Dat")).size(), 2u * kTurns);
+}
+
+TEST(Transaction, WithoutCommitNothingChanges)
+{
+    test::TempWorkDir work;
+    work.writeBytes("Base/W2.Dat", "old\r\n");
+    {
+        Transaction tx(work.dir(), {"Base\\W2.Dat"});
+        tx.write("Base\\W2.Dat", "new\r\n");
+    }
+    EXPECT_EQ(work.readBytes("Base/W2.Dat"), "old\r\n");
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+}
+
+TEST(Transaction, AFileThatCannotBeWrittenGivesTheSystemsReason)
+{
+    test::TempWorkDir work;
+    work.writeBytes("Base/Log.dat", "x\r\n");
+    ::chmod((work.path() / "Base" / "Log.dat").c_str(), 0444);
+    try {
+        writeLines(work.dir(), "Base\\Log.dat", {"y"});
+        FAIL() << "a read-only file was replaced";
+    } catch (const TalvirError& e) {
+        EXPECT_STREQ(e.what(), "Cannot create file Base\\Log.dat");
+        EXPECT_EQ(e.detail(), "The file is read-only.");
+    }
+    fs::create_directory(work.path() / "Base" / "W1.Dat");
+    try {
+        updateLines(work.dir(), "Base\\W1.Dat", [](Lines&) { return true; });
+        FAIL() << "a folder was read as a file";
+    } catch (const TalvirError& e) {
+        EXPECT_STREQ(e.what(), "Cannot open file Base\\W1.Dat");
+        EXPECT_EQ(e.detail(), "Is a directory");
+    }
+}
+
+struct ModeCase {
+    const char* name;
+    mode_t mode;
+};
+
+class TransactionPermissions : public ::testing::TestWithParam<ModeCase> {};
+
+// The umask of the writing process would turn 0664 into 0644 and 0606 into 0604.
+TEST_P(TransactionPermissions, AReplacedFileKeepsItsMode)
+{
+    test::TempWorkDir work;
+    work.writeBytes("Config.ini", "a=1\r\n");
+    const fs::path file = work.path() / "Config.ini";
+    ASSERT_EQ(::chmod(file.c_str(), GetParam().mode), 0);
+    const mode_t old = ::umask(022);
+    writeLines(work.dir(), "Config.ini", {"a=2"});
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, GetParam().mode);
+    EXPECT_EQ(work.readBytes("Config.ini"), "a=2\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TransactionPermissions,
+                         ::testing::Values(ModeCase{"ownerOnly", 0600},
+                                           ModeCase{"groupReads", 0640},
+                                           ModeCase{"groupWrites", 0664},
+                                           ModeCase{"othersWrite", 0606}),
+                         test::CaseName());
+
+struct LinkCase {
+    const char* name;
+    // Links made in the working directory: (link, points to), in order.
+    std::vector<std::pair<std::string, std::string>> links;
+    bool targetExists;
+};
+
+class TransactionSymlinks : public ::testing::TestWithParam<LinkCase> {};
+
+// "Base/Log.dat" is a link (perhaps through another link) to "shared/Log.dat": a replace puts
+// the new content into the shared file, in its own folder, and the link stays a link.
+TEST_P(TransactionSymlinks, StaysALinkAndItsTargetIsReplaced)
+{
+    test::TempWorkDir work;
+    fs::create_directories(work.path() / "shared");
+    if (GetParam().targetExists)
+        work.writeBytes("shared/Log.dat", "first\r\n");
+    for (const auto& [link, target] : GetParam().links) {
+        const std::string to =
+            target.starts_with("/") ? (work.path() / target.substr(1)).string() : target;
+        fs::create_symlink(to, work.path() / link);
+    }
+    updateLinesCreating(work.dir(), "Base\\Log.dat", [](Lines& l) {
+        l.push_back("second");
+        return true;
+    });
+    EXPECT_TRUE(fs::is_symlink(work.path() / "Base" / "Log.dat"));
+    EXPECT_EQ(work.readBytes("shared/Log.dat"),
+              GetParam().targetExists ? "first\r\nsecond\r\n" : "second\r\n");
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+    EXPECT_EQ(leftovers(work.path() / "shared"), Texts{});
+    // Every name of the file shares the one lock, beside the file itself.
+    EXPECT_EQ(FileLock::lockPathFor(work.path() / "Base" / "Log.dat"),
+              FileLock::lockPathFor(work.path() / "shared" / "Log.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, TransactionSymlinks,
+    ::testing::Values(LinkCase{"relative", {{"Base/Log.dat", "../shared/Log.dat"}}, true},
+                      LinkCase{"absolute", {{"Base/Log.dat", "/shared/Log.dat"}}, true},
+                      LinkCase{"throughAnotherLink",
+                               {{"Base/Log.lnk", "../shared/Log.dat"}, {"Base/Log.dat", "Log.lnk"}},
+                               true},
+                      LinkCase{
+                          "toAFileNotYetThere", {{"Base/Log.dat", "../shared/Log.dat"}}, false}),
+    test::CaseName());
+
+} // namespace
+} // namespace talvir

@@ -1,0 +1,110 @@
+#include "common/Error.h"
+#include "support/CaseNames.h"
+#include "support/Fakes.h"
+#include "talvir/dialogue/Learning.h"
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace talvir {
+namespace {
+namespace fs = std::filesystem;
+using test::w;
+
+// How a turn's learning lands in the pool and in Words.Dat: together or not at all.
+
+std::string bigWords()
+{
+    std::string bytes;
+    for (int i = 0; i < 100; ++i)
+        bytes += w("КЛЮЧ НОМЕР ") + std::to_string(1000 + i) + "^\r\n";
+    return bytes;
+}
+
+struct StopCase {
+    const char* name;
+    // Makes the Words.Dat write fail once the pool's has gone through; returns the undo.
+    std::function<std::function<void()>(const fs::path& words)> stop;
+    const char* detail;
+};
+
+class LearningStorageStopped : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(LearningStorageStopped, BetweenThePoolAndWordsDatLeavesBothAsTheyWere)
+{
+    test::TempWorkDir work;
+    const std::string pool = w("Понятно.\r\nЯсно.\r\n");
+    const std::string words = bigWords();
+    work.writeBytes("Base/W1.Dat", w("Почему?\r\n"));
+    work.writeBytes("Base/W2.Dat", pool);
+    work.writeBytes("Base/Words.Dat", words);
+    test::ScriptedRandom random{0};
+    const std::string phrase = w("Здравствуй.");
+
+    const auto undo = GetParam().stop(work.path() / "Base" / "Words.Dat");
+    try {
+        handleUnknownPhrase(work.dir(), random, {phrase, 10, false, 1, ""});
+        ADD_FAILURE() << "the failed write went unnoticed";
+    } catch (const TalvirError& e) {
+        EXPECT_STREQ(e.what(), "Cannot create file Base\\Words.Dat");
+        EXPECT_EQ(e.detail(), GetParam().detail);
+    }
+    undo();
+
+    EXPECT_EQ(work.readBytes("Base/W2.Dat"), pool);
+    EXPECT_EQ(work.readBytes("Base/Words.Dat"), words);
+    for (const auto& entry : fs::directory_iterator(work.path() / "Base"))
+        EXPECT_EQ(entry.path().filename().string().find(".talvir-"), std::string::npos)
+            << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, LearningStorageStopped,
+    ::testing::Values(StopCase{"readOnlyWords",
+                               [](const fs::path& words) {
+                                   ::chmod(words.c_str(), 0444);
+                                   return std::function<void()>(
+                                       [words] { ::chmod(words.c_str(), 0644); });
+                               },
+                               "The file is read-only."},
+                      // A file-size limit stops the write part-way, as a full disk would, even for
+                      // root: the pool's temporary fits under it, Words.Dat's does not.
+                      StopCase{"diskFullAtWords",
+                               [](const fs::path&) {
+                                   std::signal(SIGXFSZ, SIG_IGN);
+                                   rlimit old{};
+                                   ::getrlimit(RLIMIT_FSIZE, &old);
+                                   rlimit small = old;
+                                   small.rlim_cur = 1000;
+                                   ::setrlimit(RLIMIT_FSIZE, &small);
+                                   return std::function<void()>(
+                                       [old] { ::setrlimit(RLIMIT_FSIZE, &old); });
+                               },
+                               "File too large"}),
+    test::CaseName());
+
+TEST(LearningStorage, SymlinkedPoolAndKnowledgeBaseStayLinksAndTheirTargetsLearn)
+{
+    test::TempWorkDir work;
+    work.writeBytes("shared/W2.Dat", w("Понятно.\r\n"));
+    work.writeBytes("shared/Words.Dat", w("ПРИВЕТ^\r\n"));
+    work.writeBytes("Base/W1.Dat", w("Почему?\r\n"));
+    fs::create_symlink("../shared/W2.Dat", work.path() / "Base" / "W2.Dat");
+    fs::create_symlink(work.path() / "shared" / "Words.Dat", work.path() / "Base" / "Words.Dat");
+    test::ScriptedRandom random{0};
+    const std::string phrase = w("Здравствуй.");
+
+    handleUnknownPhrase(work.dir(), random, {phrase, 10, false, 1, ""});
+
+    EXPECT_TRUE(fs::is_symlink(work.path() / "Base" / "W2.Dat"));
+    EXPECT_TRUE(fs::is_symlink(work.path() / "Base" / "Words.Dat"));
+    EXPECT_EQ(work.readBytes("shared/W2.Dat"), w("Понятно.\r\nЗдравствуй.\r\n"));
+    EXPECT_EQ(work.readBytes("shared/Words.Dat"), w("ПРИВЕТ^\r\nЗДРАВСТВУЙ^\r\n"));
+}
+
+} // namespace
+} // namespace talvir

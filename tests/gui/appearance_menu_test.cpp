@@ -1,0 +1,382 @@
+#include "common/TextFiles.h"
+#include "support/CaseNames.h"
+#include "support/WindowWorld.h"
+#include "talvir/gui/SpinEdit.h"
+#include "talvir/gui/TForm1.h"
+#include "talvir/gui/TForm2.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace talvir {
+namespace {
+
+const QColor kSilver(192, 192, 192);
+
+// The look of one line of the pane.
+struct LineLook {
+    QColor colour;
+    QString face;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const LineLook&) const = default;
+};
+
+QFont font(const char* face, int size, bool bold = false, bool italic = false)
+{
+    QFont f(QString::fromLatin1(face));
+    f.setPointSize(size);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+// The main window with the editor, on the delivered Config.ini; colour and font dialogs are
+// answered from a script.
+struct AppearanceMenu : ::testing::Test, test::WindowWorld {
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TForm2> editor;
+
+    void SetUp() override
+    {
+        work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Привет!;"});
+        std::filesystem::copy_file(std::filesystem::path(TALVIR_SOURCE_DIR) / "data/Config.ini",
+                                   work.path() / "Config.ini");
+        form = std::make_unique<TForm1>(services());
+        editor = std::make_unique<TForm2>(*form);
+        form->attachForms(editor.get(), nullptr, nullptr);
+        ASSERT_TRUE(errors.messages.empty());
+    }
+
+    // The colour a control shows while enabled (the buttons start disabled, greyed).
+    QColor colour(QWidget* w, QPalette::ColorRole role) const
+    {
+        return w->palette().color(QPalette::Active, role);
+    }
+    LineLook line(int n) const
+    {
+        const QTextBlock block = form->RE1->document()->findBlockByNumber(n);
+        const QTextCharFormat f = block.begin().fragment().charFormat();
+        return {f.foreground().color(), f.font().family(), f.font().pointSizeF(), f.font().bold(),
+                f.font().italic()};
+    }
+    void selectLine(int n)
+    {
+        QTextCursor c(form->RE1->document()->findBlockByNumber(n));
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        form->RE1->setTextCursor(c);
+    }
+    void userLine(const char* utf8) { form->output().showUserLine(test::w(utf8)); }
+    void programLine(const char* utf8)
+    {
+        form->output().showProgramLine(test::w(utf8), Player::MP2);
+    }
+
+    // Everything the commands may change, to compare before and after.
+    struct Look {
+        QColor window, pane, inputBackground, inputText, speak, cancel, enRus;
+        QColor dialog1, dialog2, dialog3;
+        QFont font1, font2, font3, input;
+        QString paneHtml;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const
+    {
+        return {colour(form.get(), QPalette::Window),
+                colour(form->RE1, QPalette::Base),
+                colour(form->Input, QPalette::Base),
+                colour(form->Input, QPalette::Text),
+                colour(form->Speak, QPalette::ButtonText),
+                colour(form->Cancel, QPalette::ButtonText),
+                colour(form->EnRus, QPalette::ButtonText),
+                form->ColorDialog1,
+                form->ColorDialog2,
+                form->ColorDialog3,
+                form->FontDialog1,
+                form->FontDialog2,
+                form->FontDialog3,
+                form->Input->font(),
+                form->RE1->toHtml()};
+    }
+};
+
+struct CancelCase {
+    const char* name;
+    QAction* TForm1::*item;
+    int colourRuns;
+    int fontRuns;
+};
+
+class AppearanceMenuCancel : public AppearanceMenu,
+                             public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(AppearanceMenuCancel, OnlyRemovesTheRestoreMark)
+{
+    const auto& c = GetParam();
+    userLine("Привет.");
+    selectLine(0);
+    const Look before = look();
+    for (int i = 0; i < c.colourRuns; ++i)
+        dialogs.colours.push_back(std::nullopt);
+    for (int i = 0; i < c.fontRuns; ++i)
+        dialogs.fonts.push_back(std::nullopt);
+    ASSERT_TRUE(form->N13->isChecked());
+    (form.get()->*c.item)->trigger();
+    EXPECT_FALSE(form->N13->isChecked());
+    EXPECT_TRUE(look() == before);
+    EXPECT_TRUE(dialogs.colours.empty() && dialogs.fonts.empty()) << "a run was not offered";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AppearanceMenuCancel,
+                         ::testing::Values(CancelCase{"N6", &TForm1::N6, 1, 0},
+                                           CancelCase{"N21", &TForm1::N21, 1, 0},
+                                           CancelCase{"N16", &TForm1::N16, 1, 0},
+                                           CancelCase{"N9", &TForm1::N9, 3, 0},
+                                           CancelCase{"User1", &TForm1::User1, 1, 0},
+                                           CancelCase{"Cpu1", &TForm1::Cpu1, 1, 0},
+                                           CancelCase{"Mystring2", &TForm1::Mystring2, 1, 0},
+                                           CancelCase{"User2", &TForm1::User2, 0, 1},
+                                           CancelCase{"Cpu2", &TForm1::Cpu2, 0, 1},
+                                           CancelCase{"Mystring1", &TForm1::Mystring1, 0, 1}),
+                         test::CaseName());
+
+struct ColourCase {
+    const char* name;
+    QAction* TForm1::*item;
+    std::function<QColor(TForm1&)> changed;
+};
+
+class AppearanceMenuColour : public AppearanceMenu,
+                             public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(AppearanceMenuColour, ConfirmedColourGoesToItsControlAndStaysInColorDialog1)
+{
+    const QColor chosen(10, 120, 230);
+    dialogs.colours.push_back(chosen);
+    (form.get()->*GetParam().item)->trigger();
+    EXPECT_EQ(GetParam().changed(*form), chosen);
+    EXPECT_EQ(form->ColorDialog1, chosen);
+    EXPECT_EQ(dialogs.colourShown, std::vector<QColor>{QColor(Qt::black)});
+    EXPECT_FALSE(form->N13->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, AppearanceMenuColour,
+    ::testing::Values(
+        ColourCase{"N6 window", &TForm1::N6,
+                   [](TForm1& f) { return f.palette().color(QPalette::Window); }},
+        ColourCase{"N21 pane", &TForm1::N21,
+                   [](TForm1& f) { return f.RE1->palette().color(QPalette::Base); }},
+        ColourCase{"N16 input", &TForm1::N16,
+                   [](TForm1& f) { return f.Input->palette().color(QPalette::Base); }},
+        ColourCase{"Mystring2 input text", &TForm1::Mystring2,
+                   [](TForm1& f) { return f.Input->palette().color(QPalette::Text); }}),
+    test::CaseName());
+
+TEST_F(AppearanceMenu, TheWindowColourLeavesTheMenuBarAndTheStatusBarAsTheSystemPaintsThem)
+{
+    const QColor system = QApplication::palette().color(QPalette::Window);
+    dialogs.colours.push_back(QColor(0, 0, 128));
+    form->N6->trigger();
+    EXPECT_EQ(colour(form.get(), QPalette::Window), QColor(0, 0, 128));
+    EXPECT_EQ(colour(form->menuBar(), QPalette::Window), system);
+    EXPECT_EQ(colour(form->statusBar(), QPalette::Window), system);
+    EXPECT_EQ(colour(form->SB1Panels[1], QPalette::Window), system);
+    // What is painted: the window's client area navy, the empty first status panel not.
+    const QImage shot = form->grab().toImage();
+    const QPoint client = form->centralWidget()->geometry().topLeft() + QPoint(1, 320);
+    EXPECT_EQ(shot.pixelColor(client), QColor(0, 0, 128));
+    const QLabel* panel = form->SB1Panels[0];
+    ASSERT_TRUE(panel->text().isEmpty());
+    const QPoint inPanel = panel->mapTo(form.get(), panel->rect().center());
+    EXPECT_EQ(shot.pixelColor(inPanel), system);
+}
+
+TEST_F(AppearanceMenu, N9WithTheSecondRunCancelledLeavesCancelAsItWas)
+{
+    const QColor first(200, 0, 0), third(0, 0, 200);
+    const QColor cancelBefore = colour(form->Cancel, QPalette::ButtonText);
+    dialogs.colours = {first, std::nullopt, third};
+    form->N9->trigger();
+    EXPECT_EQ(colour(form->Speak, QPalette::ButtonText), first);
+    EXPECT_EQ(colour(form->Cancel, QPalette::ButtonText), cancelBefore);
+    EXPECT_EQ(colour(form->EnRus, QPalette::ButtonText), third);
+    // Each run opens on what the dialog holds then: the second and third on the first's.
+    EXPECT_EQ(dialogs.colourShown, (std::vector<QColor>{Qt::black, first, first}));
+}
+
+TEST_F(AppearanceMenu, AColourChosenWithN6IsOfferedFirstByTheNextCommandsOfColorDialog1)
+{
+    const QColor chosen(1, 2, 3);
+    dialogs.colours = {chosen,       std::nullopt, std::nullopt, std::nullopt,
+                       std::nullopt, std::nullopt, std::nullopt};
+    form->N6->trigger();
+    for (QAction* a : {form->N21, form->N16, form->N9, form->Mystring2})
+        a->trigger();
+    ASSERT_EQ(dialogs.colourShown.size(), 7u);
+    for (size_t i = 1; i < 7; ++i)
+        EXPECT_EQ(dialogs.colourShown[i], chosen) << i;
+}
+
+TEST_F(AppearanceMenu, LineColoursRecolourTheSelectionAtOnceAndEveryLaterLineOfTheSpeaker)
+{
+    userLine("Привет.");
+    programLine("Здравствуй.");
+    userLine("Как дела?");
+    const LineLook secondBefore = line(1);
+    const LineLook thirdBefore = line(2);
+    selectLine(0);
+    const QColor user(0, 128, 0);
+    dialogs.colours.push_back(user);
+    form->User1->trigger();
+    EXPECT_EQ(line(0).colour, user);  // the selection at once
+    EXPECT_EQ(line(1), secondBefore); // the rest of the pane keeps its look
+    EXPECT_EQ(line(2), thirdBefore);  // even a user line outside the selection
+    EXPECT_EQ(form->ColorDialog2, user);
+
+    const QColor program(128, 0, 128);
+    dialogs.colours.push_back(program);
+    selectLine(1);
+    form->Cpu1->trigger();
+    EXPECT_EQ(line(1).colour, program);
+    EXPECT_EQ(dialogs.colourShown.back(), QColor(Qt::black)); // ColorDialog3 as started
+
+    userLine("Хорошо.");
+    programLine("Отлично.");
+    EXPECT_EQ(line(3).colour, user);
+    EXPECT_EQ(line(4).colour, program);
+}
+
+TEST_F(AppearanceMenu, LineFontsChangeTheSelectionAtOnceAndEveryLaterLineOfTheSpeaker)
+{
+    userLine("Привет.");
+    programLine("Здравствуй.");
+    selectLine(1);
+    dialogs.fonts.push_back(font("Courier New", 14, true, true));
+    form->Cpu2->trigger();
+    const LineLook changed = line(1);
+    EXPECT_EQ(changed.face, QStringLiteral("Courier New"));
+    EXPECT_EQ(changed.size, 14);
+    EXPECT_TRUE(changed.bold);
+    EXPECT_TRUE(changed.italic);
+    EXPECT_FALSE(line(0).bold); // the user's line is not selected
+    ASSERT_EQ(dialogs.fontShown.size(), 1u);
+    EXPECT_EQ(dialogs.fontShown[0].family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(dialogs.fontSizes[0].only, 0); // every size on offer
+
+    programLine("Отлично.");
+    EXPECT_EQ(line(2).face, QStringLiteral("Courier New"));
+    EXPECT_EQ(line(2).size, 14);
+    userLine("Хорошо.");
+    EXPECT_EQ(line(3).face, QStringLiteral("MS Sans Serif"));
+}
+
+TEST_F(AppearanceMenu, InputLineFontTakesFaceAndStyleButStaysEightPoints)
+{
+    dialogs.fonts.push_back(font("Courier New", 8, false, true));
+    form->Mystring1->trigger();
+    EXPECT_EQ(dialogs.fontSizes.at(0).only, 8); // the dialog offers size 8 only
+    EXPECT_EQ(form->Input->font().family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(form->Input->font().italic());
+    EXPECT_EQ(form->Input->font().pointSize(), 8);
+    EXPECT_EQ(form->FontDialog3.pointSize(), 8);
+}
+
+TEST_F(AppearanceMenu, RestorePaintsSilverAndLaterLinesBlackRegularEarlierLinesKeepTheirLook)
+{
+    dialogs.colours = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0)};
+    dialogs.fonts = {font("Courier New", 12, true, false), font("Courier New", 10, false, true)};
+    form->N6->trigger();
+    form->User1->trigger();
+    form->Cpu1->trigger();
+    form->User2->trigger();
+    form->Cpu2->trigger();
+    userLine("Привет.");
+    programLine("Здравствуй.");
+    const LineLook userBefore = line(0);
+    const LineLook programBefore = line(1);
+    ASSERT_EQ(userBefore.colour, QColor(0, 0, 255));
+    ASSERT_TRUE(userBefore.bold);
+
+    form->N13->trigger();
+    EXPECT_TRUE(form->N13->isChecked());
+    EXPECT_EQ(colour(form.get(), QPalette::Window), kSilver);
+    EXPECT_EQ(colour(form->RE1, QPalette::Base), kSilver);
+    EXPECT_EQ(colour(form->Input, QPalette::Base), kSilver);
+    EXPECT_EQ(colour(form->Input, QPalette::Text), QColor(Qt::black));
+    for (QWidget* b : {static_cast<QWidget*>(form->Speak), static_cast<QWidget*>(form->Cancel),
+                       static_cast<QWidget*>(form->EnRus)})
+        EXPECT_EQ(colour(b, QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_EQ(form->ColorDialog1, QColor(Qt::black));
+    EXPECT_EQ(line(0), userBefore);
+    EXPECT_EQ(line(1), programBefore);
+
+    userLine("Хорошо.");
+    programLine("Отлично.");
+    const LineLook black{Qt::black, QStringLiteral("MS Sans Serif"), 8, false, false};
+    EXPECT_EQ(line(2), black);
+    EXPECT_EQ(line(3), black);
+}
+
+TEST_F(AppearanceMenu, RestoreAfterMystring1KeepsTheFaceAndMakesTheInputLineBold)
+{
+    dialogs.fonts.push_back(font("Courier New", 8, false, true));
+    form->Mystring1->trigger();
+    form->N13->trigger();
+    EXPECT_EQ(form->Input->font().family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(form->Input->font().bold());
+    EXPECT_FALSE(form->Input->font().italic());
+    EXPECT_EQ(form->Input->font().pointSize(), 8);
+    // The dialog's face returns, its style stays as confirmed.
+    EXPECT_EQ(form->FontDialog3.family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_TRUE(form->FontDialog3.italic());
+}
+
+TEST_F(AppearanceMenu, RestoreSetsTheMarkAndTheEditorFieldsAfterTheUserChangedThem)
+{
+    editor->Edit1->setText(QStringLiteral("E:\\Other.Dat"));
+    editor->SpinEdit1->setText(QStringLiteral("7"));
+    ASSERT_FALSE(form->N13->isChecked());
+    form->N13->trigger();
+    EXPECT_TRUE(form->N13->isChecked());
+    EXPECT_EQ(editor->Edit1->text(), QStringLiteral("D:\\Txt.Dat"));
+    EXPECT_EQ(editor->SpinEdit1->text(), QStringLiteral("1000"));
+    // A second restore, with the mark already on, leaves it on too.
+    form->N13->trigger();
+    EXPECT_TRUE(form->N13->isChecked());
+}
+
+TEST_F(AppearanceMenu, NoCommandWritesConfigIni)
+{
+    const Lines before = readLines(work.dir(), "Config.ini");
+    const auto stamp = std::filesystem::last_write_time(work.path() / "Config.ini");
+    dialogs.colours = {QColor(1, 1, 1), QColor(2, 2, 2), QColor(3, 3, 3),
+                       QColor(4, 4, 4), QColor(5, 5, 5), QColor(6, 6, 6),
+                       QColor(7, 7, 7), QColor(8, 8, 8), QColor(9, 9, 9)};
+    dialogs.fonts = {font("Courier New", 9), font("Courier New", 10), font("Courier New", 8)};
+    for (QAction* a : {form->N6, form->N21, form->N16, form->N9, form->User1, form->Cpu1,
+                       form->Mystring2, form->User2, form->Cpu2, form->Mystring1, form->N13})
+        a->trigger();
+    EXPECT_EQ(readLines(work.dir(), "Config.ini"), before);
+    EXPECT_EQ(std::filesystem::last_write_time(work.path() / "Config.ini"), stamp);
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+} // namespace
+} // namespace talvir

@@ -1,0 +1,111 @@
+#include "support/WindowWorld.h"
+#include "talvir/gui/TForm1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QToolButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace talvir {
+namespace {
+
+struct FullScreenWindow : ::testing::Test, test::WindowWorld {
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override
+    {
+        work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Привет!;"});
+        std::filesystem::copy_file(std::filesystem::path(TALVIR_SOURCE_DIR) / "data/Config.ini",
+                                   work.path() / "Config.ini");
+        form = std::make_unique<TForm1>(services());
+        form->show();
+        QApplication::processEvents();
+    }
+
+    struct Places {
+        QRect tabControl1, re1, tabControl2, speak, enRus, cancel, input;
+        QSize window;
+        bool operator==(const Places&) const = default;
+    };
+    Places places() const
+    {
+        return {form->TabControl1->geometry(), form->RE1->geometry(),
+                form->TabControl2->geometry(), form->Speak->geometry(),
+                form->EnRus->geometry(),       form->Cancel->geometry(),
+                form->Input->geometry(),       form->size()};
+    }
+};
+
+TEST_F(FullScreenWindow, FillsTheScreenWithTheBottomPanelAlongTheStatusBar)
+{
+    const Places design = places();
+    form->N40->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->N40->isChecked());
+    EXPECT_EQ(form->N40->text(), QStringLiteral("Normal"));
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    const QSize screen = form->screen()->availableGeometry().size();
+    EXPECT_EQ(form->frameGeometry().size(), screen);
+
+    // The panel ends where the status bar begins, the pane's frame meets the panel, and
+    // the buttons sit at the right end in their order with the input line left of them.
+    const int client = form->centralWidget()->height();
+    EXPECT_EQ(form->TabControl2->geometry().bottom() + 1, client);
+    EXPECT_EQ(form->TabControl1->geometry().bottom(), form->TabControl2->y());
+    EXPECT_EQ(form->Speak->geometry().right() + 1, form->TabControl2->width() - 2);
+    EXPECT_EQ(form->EnRus->geometry().right() + 1, form->Speak->x());
+    EXPECT_EQ(form->Cancel->geometry().right() + 1, form->EnRus->x());
+    EXPECT_EQ(form->Input->geometry().right() + 2, form->Cancel->x());
+    EXPECT_GT(form->Input->width(), design.input.width());
+    EXPECT_GT(form->RE1->height(), design.re1.height());
+    // Tops, lefts and heights the command doesn't set stay.
+    EXPECT_EQ(form->Speak->y(), design.speak.y());
+    EXPECT_EQ(form->Input->x(), design.input.x());
+    EXPECT_EQ(form->TabControl2->height(), 30);
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(FullScreenWindow, EnterThenLeaveGivesTheDesignedLayoutAndTheCaptionFullScreen)
+{
+    EXPECT_EQ(form->N40->text(), QStringLiteral("&Full Screen"));
+    EXPECT_FALSE(form->N40->isChecked());
+    form->move(120, 90);
+    QApplication::processEvents();
+    const QRect placeBefore = form->geometry();
+    Places design = places();
+    form->N40->trigger();
+    QApplication::processEvents();
+    form->N40->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->N40->isChecked());
+    EXPECT_EQ(form->N40->text(), QStringLiteral("Full Screen"));
+    EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
+    design.re1.setHeight(305); // the pane comes back one pixel taller
+    EXPECT_EQ(places(), design);
+    EXPECT_EQ(form->geometry(), placeBefore); // back where it was
+    EXPECT_EQ(design.tabControl1, QRect(0, 0, 588, 313));
+    EXPECT_EQ(design.tabControl2, QRect(0, 312, 585, 30));
+    EXPECT_EQ(design.speak, QRect(496, 5, 86, 22));
+    EXPECT_EQ(design.enRus, QRect(453, 5, 43, 22));
+    EXPECT_EQ(design.cancel, QRect(426, 5, 27, 22));
+    EXPECT_EQ(design.input, QRect(3, 5, 422, 21));
+    // The window is fixed in size again.
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+
+    // And it can go full screen again.
+    form->N40->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->N40->isChecked());
+    EXPECT_EQ(form->N40->text(), QStringLiteral("Normal"));
+}
+
+} // namespace
+} // namespace talvir

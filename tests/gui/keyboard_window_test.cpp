@@ -1,0 +1,201 @@
+#include "pacing/PacingSupport.h"
+#include "settings/Values.h"
+#include "support/Fakes.h"
+#include "support/InstalledConfig.h"
+#include "talvir/gui/TForm1.h"
+#include "talvir/gui/TForm4.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace talvir {
+namespace {
+using Texts = std::vector<std::string>;
+
+struct LowestDraw final : RandomSource {
+    void reseed() override {}
+    int draw(int a, int) override { return a; }
+};
+
+// The main window with its keyboard window, as the program creates them.
+struct KeyboardWindow : ::testing::Test {
+    test::TempWorkDir work;
+    LowestDraw random;
+    test::FixedClock clock;
+    test::RecordingReporter errors;
+    test::FakeSound sound;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TForm4> keyboard;
+
+    KeyboardWindow()
+    {
+        auto config = test::installedConfig();
+        config[settings::row::SoundEffect - 1] = "Sound effect=Yes";
+        work.writeUtf8Lines("Config.ini", config);
+        work.writeUtf8Lines("Base/Words.Dat", {"ПРИ^Да?;"});
+        for (const char* name : {"W1.Dat", "W2.Dat", "CPUpvt.dat"})
+            work.writeUtf8Lines(std::string("Base/") + name, {"Понятно."});
+        work.writeBytes("Sound/KeyBoard.wav", test::pcmWav());
+        form = std::make_unique<TForm1>(Services{work.dir(), random, clock, errors, &sound});
+        keyboard = std::make_unique<TForm4>(*form);
+        form->attachForms(nullptr, nullptr, keyboard.get());
+        form->show();
+        form->startTimers();
+    }
+
+    void click(const char* key)
+    {
+        QToolButton* b = keyboard->key(key);
+        ASSERT_NE(b, nullptr) << key;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    std::string input() const { return form->Input->text().toStdString(); }
+    size_t keyClicks() const
+    {
+        return static_cast<size_t>(std::count_if(sound.events.begin(), sound.events.end(),
+                                                 [](const auto& e) { return !e.file.empty(); }));
+    }
+    void open()
+    {
+        form->N22->trigger();
+        ASSERT_TRUE(keyboard->isVisible());
+    }
+};
+
+TEST_F(KeyboardWindow, OpeningDisablesTheMainWindowAndStopsItsTimerAndHidingUndoesIt)
+{
+    EXPECT_FALSE(keyboard->isVisible());
+    EXPECT_EQ(keyboard->windowTitle(), QStringLiteral("Виртуальная клавиатура"));
+    open();
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_FALSE(form->timers().armed(Timer::T1));
+    EXPECT_TRUE(keyboard->isEnabled());
+    keyboard->N2->trigger();
+    EXPECT_FALSE(keyboard->isVisible());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(form->timers().armed(Timer::T1));
+}
+
+TEST_F(KeyboardWindow, AWindowManagerCloseGoesThroughTheHidingSteps)
+{
+    EXPECT_FALSE(keyboard->windowFlags() & Qt::WindowCloseButtonHint);
+    open();
+    keyboard->close();
+    EXPECT_FALSE(keyboard->isVisible());
+    EXPECT_TRUE(form->isEnabled()) << "the main window must not stay disabled";
+    EXPECT_TRUE(form->timers().armed(Timer::T1));
+}
+
+TEST_F(KeyboardWindow, LettersFollowCapsLockWhichSurvivesHidingAndShowing)
+{
+    open();
+    for (const char* k : {"SB45", "SB46", "SB38"}) // П Р И
+        click(k);
+    EXPECT_EQ(input(), "при");
+    EXPECT_EQ(keyClicks(), 3u) << "every key is a change of the line";
+    click("SB63");
+    EXPECT_EQ(keyboard->SB63->text(), QStringLiteral("Caps Lock [нажат]"));
+    keyboard->N2->trigger();
+    open();
+    EXPECT_EQ(keyboard->SB63->text(), QStringLiteral("Caps Lock [нажат]"));
+    for (const char* k : {"SB45", "SB46", "SB38", "SB7", "SB23", "SB12"})
+        click(k);
+    EXPECT_EQ(input(), "приПРИ& :");
+    click("SB63");
+    EXPECT_EQ(keyboard->SB63->text(), QStringLiteral("Caps Lock [не нажат]"));
+    click("SB35");
+    EXPECT_EQ(input(), "приПРИ& :ё");
+}
+
+TEST_F(KeyboardWindow, KeysAppendAtTheEndWhereverTheCaretIs)
+{
+    form->Input->setText(QStringLiteral("да"));
+    form->Input->setCursorPosition(0);
+    open();
+    click("SB24"); // "
+    EXPECT_EQ(input(), "да\"");
+}
+
+TEST_F(KeyboardWindow, BackspaceAndEnterActOnlyOnALineWithText)
+{
+    open();
+    EXPECT_FALSE(keyboard->SB62->isEnabled());
+    EXPECT_FALSE(keyboard->SB66->isEnabled());
+    click("SB33"); // Д
+    EXPECT_TRUE(keyboard->SB62->isEnabled()) << "enabled by the first key";
+    EXPECT_TRUE(keyboard->SB66->isEnabled());
+    click("SB29"); // А
+    click("SB62");
+    EXPECT_EQ(input(), "д");
+    click("SB62");
+    EXPECT_EQ(input(), "");
+    EXPECT_FALSE(keyboard->SB62->isEnabled());
+    EXPECT_FALSE(keyboard->SB66->isEnabled());
+}
+
+TEST_F(KeyboardWindow, EnterSendsThePhraseAsSpeakDoes)
+{
+    open();
+    for (const char* k : {"SB45", "SB46", "SB38"})
+        click(k);
+    EXPECT_FALSE(form->Speak->isEnabled()) << "the main window's controls are not updated";
+    click("SB66");
+    EXPECT_EQ(form->RE1->toPlainText(), QStringLiteral("При.\nДа?"));
+    EXPECT_EQ(input(), "");
+    EXPECT_FALSE(keyboard->SB66->isEnabled());
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+}
+
+TEST_F(KeyboardWindow, F5AppendsTheCompletionCopiedAtOpeningOnEveryPress)
+{
+    work.writeUtf8Lines("Base/dictionary.dat", {"привет", "кино"});
+    form->N24->trigger();
+    form->Input->setText(QStringLiteral("пр"));
+    form->T11Timer();
+    ASSERT_EQ(form->statusPanel(0), QStringLiteral("привет"));
+    open();
+    EXPECT_EQ(form->Talk->text(), QStringLiteral("ивет"));
+    keyboard->N3->trigger();
+    EXPECT_EQ(input(), "привет");
+    EXPECT_TRUE(form->timers().armed(Timer::T11));
+    click("SB23"); // Пробел
+    click("SB40"); // К
+    form->T11Timer();
+    EXPECT_EQ(form->statusPanel(0), QStringLiteral("кино")) << "suggestions go on meanwhile";
+    EXPECT_TRUE(form->N23->isEnabled()) << "the keyboard keeps the F5 rule in force";
+    keyboard->N3->trigger();
+    EXPECT_EQ(input(), "привет кивет");
+}
+
+TEST_F(KeyboardWindow, F5WithNothingCopiedChangesNothingButStillLooksUp)
+{
+    form->Input->setText(QStringLiteral("да"));
+    open();
+    sound.events.clear();
+    form->timers().disarm(Timer::T11);
+    keyboard->N3->trigger();
+    EXPECT_EQ(input(), "да");
+    EXPECT_TRUE(sound.events.empty()) << "no change of the line";
+    EXPECT_TRUE(form->timers().armed(Timer::T11)) << "whether completion is on or not";
+}
+
+TEST_F(KeyboardWindow, TheKeysNeverTakeTheFocus)
+{
+    open();
+    const auto keys = keyboard->TabControl1->findChildren<QToolButton*>();
+    for (QToolButton* b : keys)
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
+    EXPECT_EQ(keys.size(), 26 + 33 + 4);
+}
+
+} // namespace
+} // namespace talvir
