@@ -302,7 +302,8 @@ int main(int argc, char** argv)
     const fs::path delivered = bench::programDirWithLines(1000).parent_path() / "delivered";
     if (!fs::exists(delivered))
         fs::copy(fs::path(TALVIR_SOURCE_DIR) / "data", delivered, fs::copy_options::recursive);
-    const auto idleTalvir = bench::idleFigures(probe, "talvir", delivered, 5, idleSeconds);
+    // Start-up settles, and the threads Qt starts for it are let go, within 40 s.
+    const auto idleTalvir = bench::idleFigures(probe, "talvir", delivered, 40, idleSeconds);
     const auto idleHello = bench::idleFigures(probe, "hello", delivered, 1, idleSeconds);
 #endif
     const std::string loadAfter = loadAverage();
@@ -360,7 +361,7 @@ int main(int argc, char** argv)
     }
     std::printf("\nA process that only starts this benchmark peaks at %.1f MB.\n", baseRss);
 #ifdef TALVIR_STARTUP_PROBE
-    std::printf("Idle over %.0f s (delivered working directory, after 5 s of start-up):\n",
+    std::printf("Idle over %.0f s (delivered working directory, after 40 s of start-up):\n",
                 idleSeconds);
     std::printf("  Talvir       %6.2f wake-ups/s  %6.3f %% of a core  (%.0f threads)   "
                 "target <= 1/s and <= 0.1 %%: %s\n",

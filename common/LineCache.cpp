@@ -21,9 +21,10 @@ namespace {
 constexpr std::size_t kPiece = 256 * 1024;
 
 // How long after a file's last change a read may still share its time stamps with a
-// later change: one tick of the kernel's coarse clock where times have nanoseconds, two
-// seconds and more where they only have whole seconds (FAT, some network shares).
-constexpr std::int64_t kFineMarginNs = 100'000'000;
+// later change: two ticks of the kernel's coarse clock (10 ms at the slowest tick rate)
+// where times have nanoseconds, two seconds and more where they only have whole seconds
+// (FAT, some network shares).
+constexpr std::int64_t kFineMarginNs = 20'000'000;
 constexpr std::int64_t kCoarseMarginNs = 3'000'000'000;
 constexpr std::int64_t kSecondNs = 1'000'000'000;
 
@@ -111,8 +112,36 @@ struct LineCache::Buffer {
 
 LineCache::LineCache() : m_buffer(std::make_unique<Buffer>()) {}
 LineCache::~LineCache() = default;
-LineCache::LineCache(LineCache&&) noexcept = default;
-LineCache& LineCache::operator=(LineCache&&) noexcept = default;
+LineCache::LineCache(LineCache&& other) noexcept : m_buffer(std::make_unique<Buffer>())
+{
+    *this = std::move(other);
+}
+
+LineCache& LineCache::operator=(LineCache&& other) noexcept
+{
+    // Derived data refers to the copy it was made from: it is made again when needed.
+    for (int i = 0; i < kDerivedSlots; ++i) {
+        m_derived[i].reset();
+        other.m_derived[i].reset();
+    }
+    std::swap(m_buffer, other.m_buffer);
+    m_textEnd = other.m_textEnd;
+    m_starts = std::move(other.m_starts);
+    m_mainRows = other.m_mainRows;
+    m_extra = std::move(other.m_extra);
+    m_dead = std::move(other.m_dead);
+    m_edited = other.m_edited;
+    m_path = std::move(other.m_path);
+    m_identity = other.m_identity;
+    m_loaded = other.m_loaded;
+    m_unsure = other.m_unsure;
+    m_justRead = other.m_justRead;
+    m_error = other.m_error;
+    m_generation = other.m_generation + 1;
+    m_version = other.m_version + 1;
+    other.drop();
+    return *this;
+}
 
 std::int64_t LineCache::nowNs()
 {
@@ -190,11 +219,13 @@ bool LineCache::refresh(const std::filesystem::path& path)
     const std::int64_t startedNs = nowNs();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        m_error = errno;
         drop();
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        m_error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
         drop();
         return false;
@@ -220,6 +251,7 @@ bool LineCache::refresh(const std::filesystem::path& path)
     drop();
     Identity readId;
     const bool ok = readWhole(fd, readId);
+    m_error = ok ? 0 : (errno != 0 ? errno : EIO);
     ::close(fd);
     if (!ok) {
         drop();
