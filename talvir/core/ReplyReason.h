@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace talvir {
 
@@ -22,6 +23,14 @@ struct ReplyReason {
         Remark,
         TailLine, // the tail of an answer entry, said a little later
     };
+    ReplyReason() = default;
+    ReplyReason(Rule rule, std::string file, size_t line = 0, std::string key = {},
+                std::string answers = {})
+        : rule(rule), file(std::move(file)), line(line), key(std::move(key)),
+          answers(std::move(answers))
+    {
+    }
+
     Rule rule = Rule::None;
     std::string file;          // as the program spells it: "Base\Words.Dat", "Base\W2.Dat"
     size_t line = 0;           // from 1, in Words.Dat, for the knowledge-base rules and the tail

@@ -266,18 +266,12 @@ void TForm1::buildTimers()
         void (TForm1::*handler)();
     };
     const Design design[] = {
-        {Timer::T1, 1, &TForm1::T1Timer},
-        {Timer::T2, 1000, &TForm1::T2Timer},
-        {Timer::T3, 1, &TForm1::T3Timer},
-        {Timer::T4, 1, &TForm1::T4Timer},
-        {Timer::T5, 1, &TForm1::T5Timer},
-        {Timer::T6, 1, &TForm1::T6Timer},
-        {Timer::T7, 1, &TForm1::T7Timer},
-        {Timer::T8, 1000, &TForm1::T8Timer},
-        {Timer::T9, 1000, &TForm1::T9Timer},
-        {Timer::T10, 1, &TForm1::T10Timer},
-        {Timer::T11, 1, &TForm1::T11Timer},
-        {Timer::T12, 1, &TForm1::T12Timer},
+        {Timer::T1, 1, &TForm1::T1Timer},    {Timer::T2, 1000, &TForm1::T2Timer},
+        {Timer::T3, 1, &TForm1::T3Timer},    {Timer::T4, 1, &TForm1::T4Timer},
+        {Timer::T5, 1, &TForm1::T5Timer},    {Timer::T6, 1, &TForm1::T6Timer},
+        {Timer::T7, 1, &TForm1::T7Timer},    {Timer::T8, 1000, &TForm1::T8Timer},
+        {Timer::T9, 1000, &TForm1::T9Timer}, {Timer::T10, 1, &TForm1::T10Timer},
+        {Timer::T11, 1, &TForm1::T11Timer},  {Timer::T12, 1, &TForm1::T12Timer},
         {Timer::T13, 1, &TForm1::T13Timer},
     };
     for (const auto& d : design) {
