@@ -61,6 +61,11 @@ std::string knownPhrase()
     return "ну вот знакомая фраза"_cp;
 }
 
+std::string wordPhrase()
+{
+    return "ключ номер 5, слово"_cp;
+}
+
 std::string unknownPhrase(long number)
 {
     // Numbers of one width, so that no learned phrase holds the words of a later one.

@@ -10,6 +10,8 @@ namespace bench {
 // The phrase whose key is the base's last line, and an unknown phrase per number.
 std::string knownPhrase();
 std::string unknownPhrase(long number);
+// A phrase that no key fits whole and that the words of line 5 fit.
+std::string wordPhrase();
 
 // A working directory whose Words.Dat has this many lines of one pattern, made once per
 // run; its files are dated a minute back, as files nobody touched for a while.

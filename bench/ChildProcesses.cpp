@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -59,49 +59,61 @@ std::string readLine(int fd)
     return line;
 }
 
-struct Usage {
+struct ThreadUsage {
     double cpuMs = 0;
     double switches = 0;
-    double threads = 0;
 };
 
 // Every thread's time on a processor (schedstat, nanoseconds) and voluntary switches.
-Usage usageOf(pid_t pid)
+std::map<std::string, ThreadUsage> usageOf(pid_t pid)
 {
-    Usage u;
+    std::map<std::string, ThreadUsage> threads;
     const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
     std::error_code ec;
     for (const auto& task : fs::directory_iterator(tasks, ec)) {
-        ++u.threads;
+        ThreadUsage& u = threads[task.path().filename().string()];
         std::ifstream sched(task.path() / "schedstat");
         double ns = 0;
         if (sched >> ns)
-            u.cpuMs += ns / 1e6;
+            u.cpuMs = ns / 1e6;
         std::ifstream status(task.path() / "status");
         std::string key;
         while (status >> key) {
-            if (key == "voluntary_ctxt_switches:") {
-                double n = 0;
-                status >> n;
-                u.switches += n;
-            }
+            if (key == "voluntary_ctxt_switches:")
+                status >> u.switches;
         }
     }
-    return u;
+    return threads;
 }
 
 } // namespace
 
 double peakRssMbOfSelf(const std::vector<std::string>& arguments)
 {
+    // The run reports its own high-water mark: the one the system keeps for a child also
+    // counts the copy of this process that it started as.
     const Child child = start("/proc/self/exe", arguments, {});
+    const std::string line = readLine(child.output);
     ::close(child.output);
     int status = 0;
-    struct rusage usage {};
-    ::wait4(child.pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    ::waitpid(child.pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || line.empty())
         throw std::runtime_error("a measuring run failed");
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return std::strtod(line.c_str(), nullptr) / 1024.0;
+}
+
+double ownPeakRssKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kb = 0;
+            status >> kb;
+            return kb;
+        }
+    }
+    return 0;
 }
 
 double firstPaintMs(const std::string& probe, const std::string& which, const fs::path& folder)
@@ -128,18 +140,27 @@ IdleFigures idleFigures(const std::string& probe, const std::string& which, cons
         throw std::runtime_error("the probe painted nothing");
     }
     std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
-    const Usage before = usageOf(child.pid);
+    const auto before = usageOf(child.pid);
     const double from = nowMs();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const Usage after = usageOf(child.pid);
+    const auto after = usageOf(child.pid);
     const double elapsedMs = nowMs() - from;
+    // Threads that ended meanwhile (Qt's pool lets idle ones go) count until their end is
+    // unknown, so only the threads still there are counted, from their start if new.
+    double switches = 0;
+    double cpuMs = 0;
+    for (const auto& [tid, now] : after) {
+        const auto was = before.find(tid);
+        switches += now.switches - (was == before.end() ? 0 : was->second.switches);
+        cpuMs += now.cpuMs - (was == before.end() ? 0 : was->second.cpuMs);
+    }
     ::kill(child.pid, SIGTERM);
     ::waitpid(child.pid, nullptr, 0);
     ::close(child.output);
     IdleFigures f;
-    f.wakeUpsPerSecond = (after.switches - before.switches) / (elapsedMs / 1e3);
-    f.cpuPercent = 100.0 * (after.cpuMs - before.cpuMs) / elapsedMs;
-    f.threads = after.threads;
+    f.wakeUpsPerSecond = switches / (elapsedMs / 1e3);
+    f.cpuPercent = 100.0 * cpuMs / elapsedMs;
+    f.threads = static_cast<double>(after.size());
     return f;
 }
 

@@ -11,6 +11,8 @@ namespace bench {
 // Runs this benchmark program again with these arguments and returns the peak resident
 // memory of that run in megabytes; a failed run throws.
 double peakRssMbOfSelf(const std::vector<std::string>& arguments);
+// This process's peak resident memory in kilobytes, for such a run to report.
+double ownPeakRssKb();
 
 // Milliseconds from starting the probe ("talvir" or "hello") in the folder to its first
 // paint.

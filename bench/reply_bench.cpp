@@ -62,11 +62,21 @@ struct Session {
         if (!engine.speakClick(bench::unknownPhrase(++g_phrases)))
             std::abort();
     }
-    // Loaded, then one turn that builds the index: a window that has talked once.
+    // A phrase that no key fits whole and whose key words one line holds: both tables of
+    // the index are built by the first such turn.
+    void wordTurn()
+    {
+        ctx.state.previousUserPhrase.clear();
+        ctx.state.branchDepth = 0;
+        if (!engine.speakClick(bench::wordPhrase()) || ctx.state.answeredLine != 5)
+            std::abort();
+    }
+    // Loaded, then a turn that builds the index: a window that has talked for a while.
     void warm()
     {
         load();
         knownTurn();
+        wordTurn();
         knownTurn();
     }
 };
@@ -83,7 +93,10 @@ void registerSize(long lines, int rounds)
     };
     common(benchmark::RegisterBenchmark(("floor_read_find" + n).c_str(), [lines](auto& state) {
         const fs::path file = bench::baseWithLines(lines) / "Base/Words.Dat";
-        std::string buffer;
+        static std::map<long, std::string> buffers; // reused across rounds, warmed once
+        std::string& buffer = buffers[lines];
+        if (buffer.empty())
+            bench::readFindMs(file, buffer);
         for (auto _ : state)
             benchmark::DoNotOptimize(bench::readFindMs(file, buffer));
     }));
@@ -125,7 +138,7 @@ void registerSize(long lines, int rounds)
             auto s = std::make_unique<Session>(root);
             s->load();
             state.ResumeTiming();
-            s->knownTurn();
+            s->wordTurn();
             state.PauseTiming();
             s.reset();
             state.ResumeTiming();
@@ -163,14 +176,15 @@ public:
 
 int measureRun(const std::string& what, const fs::path& root)
 {
-    if (what == "nothing")
-        return 0;
-    Session s(root);
-    s.warm();
-    if (what == "learn") {
-        for (int i = 0; i < 6; ++i)
-            s.learningTurn();
+    if (what != "nothing") {
+        Session s(root);
+        s.warm();
+        if (what == "learn") {
+            for (int i = 0; i < 6; ++i)
+                s.learningTurn();
+        }
     }
+    std::printf("%.0f\n", bench::ownPeakRssKb());
     return 0;
 }
 
@@ -288,7 +302,8 @@ int main(int argc, char** argv)
     const fs::path delivered = bench::programDirWithLines(1000).parent_path() / "delivered";
     if (!fs::exists(delivered))
         fs::copy(fs::path(TALVIR_SOURCE_DIR) / "data", delivered, fs::copy_options::recursive);
-    const auto idleTalvir = bench::idleFigures(probe, "talvir", delivered, 5, idleSeconds);
+    // Start-up settles, and the threads Qt starts for it are let go, within 40 s.
+    const auto idleTalvir = bench::idleFigures(probe, "talvir", delivered, 40, idleSeconds);
     const auto idleHello = bench::idleFigures(probe, "hello", delivered, 1, idleSeconds);
 #endif
     const std::string loadAfter = loadAverage();
@@ -346,7 +361,7 @@ int main(int argc, char** argv)
     }
     std::printf("\nA process that only starts this benchmark peaks at %.1f MB.\n", baseRss);
 #ifdef TALVIR_STARTUP_PROBE
-    std::printf("Idle over %.0f s (delivered working directory, after 5 s of start-up):\n",
+    std::printf("Idle over %.0f s (delivered working directory, after 40 s of start-up):\n",
                 idleSeconds);
     std::printf("  Talvir       %6.2f wake-ups/s  %6.3f %% of a core  (%.0f threads)   "
                 "target <= 1/s and <= 0.1 %%: %s\n",

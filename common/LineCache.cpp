@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +21,10 @@ namespace {
 constexpr std::size_t kPiece = 256 * 1024;
 
 // How long after a file's last change a read may still share its time stamps with a
-// later change: one tick of the kernel's coarse clock where times have nanoseconds, two
-// seconds and more where they only have whole seconds (FAT, some network shares).
-constexpr std::int64_t kFineMarginNs = 100'000'000;
+// later change: two ticks of the kernel's coarse clock (10 ms at the slowest tick rate)
+// where times have nanoseconds, two seconds and more where they only have whole seconds
+// (FAT, some network shares).
+constexpr std::int64_t kFineMarginNs = 20'000'000;
 constexpr std::int64_t kCoarseMarginNs = 3'000'000'000;
 constexpr std::int64_t kSecondNs = 1'000'000'000;
 
@@ -72,26 +76,72 @@ template <typename F> void forEachLineBreak(const char* d, std::size_t from, std
 } // namespace
 
 struct LineCache::Buffer {
-    std::unique_ptr<char[]> data;
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char, Free> data;
     std::size_t size = 0;
     std::size_t capacity = 0;
 
     // Room for n bytes; what it held is not kept. Bytes are not cleared, so a buffer of a
-    // file's size costs no pass before the read fills it.
+    // file's size costs no pass before the read fills it. A large buffer asks for huge
+    // pages: a fresh one then costs a few dozen page faults instead of thousands.
     void reserveFresh(std::size_t n)
     {
         if (n <= capacity)
             return;
         data.reset(); // the old buffer goes before the new one takes its place
         capacity = n + n / 8 + 4096;
-        data.reset(new char[capacity]);
+        constexpr std::size_t kHuge = 2 * 1024 * 1024;
+        if (capacity >= 2 * kHuge) {
+            capacity = (capacity + kHuge - 1) / kHuge * kHuge;
+            data.reset(static_cast<char*>(std::aligned_alloc(kHuge, capacity)));
+#if defined(MADV_HUGEPAGE)
+            if (data)
+                ::madvise(data.get(), capacity, MADV_HUGEPAGE);
+#endif
+        } else {
+            data.reset(static_cast<char*>(std::malloc(capacity)));
+        }
+        if (!data) {
+            capacity = 0;
+            throw std::bad_alloc();
+        }
     }
 };
 
 LineCache::LineCache() : m_buffer(std::make_unique<Buffer>()) {}
 LineCache::~LineCache() = default;
-LineCache::LineCache(LineCache&&) noexcept = default;
-LineCache& LineCache::operator=(LineCache&&) noexcept = default;
+LineCache::LineCache(LineCache&& other) noexcept : m_buffer(std::make_unique<Buffer>())
+{
+    *this = std::move(other);
+}
+
+LineCache& LineCache::operator=(LineCache&& other) noexcept
+{
+    // Derived data refers to the copy it was made from: it is made again when needed.
+    for (int i = 0; i < kDerivedSlots; ++i) {
+        m_derived[i].reset();
+        other.m_derived[i].reset();
+    }
+    std::swap(m_buffer, other.m_buffer);
+    m_textEnd = other.m_textEnd;
+    m_starts = std::move(other.m_starts);
+    m_mainRows = other.m_mainRows;
+    m_extra = std::move(other.m_extra);
+    m_dead = std::move(other.m_dead);
+    m_edited = other.m_edited;
+    m_path = std::move(other.m_path);
+    m_identity = other.m_identity;
+    m_loaded = other.m_loaded;
+    m_unsure = other.m_unsure;
+    m_justRead = other.m_justRead;
+    m_error = other.m_error;
+    m_generation = other.m_generation + 1;
+    m_version = other.m_version + 1;
+    other.drop();
+    return *this;
+}
 
 std::int64_t LineCache::nowNs()
 {
@@ -103,9 +153,14 @@ std::int64_t LineCache::nowNs()
 LineCache::Identity LineCache::identityOf(int fd)
 {
     struct stat st {};
-    Identity id;
     if (::fstat(fd, &st) != 0)
-        return id;
+        return {};
+    return identityOf(st);
+}
+
+LineCache::Identity LineCache::identityOf(const struct stat& st)
+{
+    Identity id;
     id.device = static_cast<std::uint64_t>(st.st_dev);
     id.inode = static_cast<std::uint64_t>(st.st_ino);
     id.size = static_cast<std::uint64_t>(st.st_size);
@@ -164,16 +219,18 @@ bool LineCache::refresh(const std::filesystem::path& path)
     const std::int64_t startedNs = nowNs();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        m_error = errno;
         drop();
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        m_error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
         drop();
         return false;
     }
-    const Identity id = identityOf(fd);
+    const Identity id = identityOf(st);
     if (m_loaded && path == m_path && id == m_identity) {
         if (!m_unsure) {
             ::close(fd);
@@ -194,6 +251,7 @@ bool LineCache::refresh(const std::filesystem::path& path)
     drop();
     Identity readId;
     const bool ok = readWhole(fd, readId);
+    m_error = ok ? 0 : (errno != 0 ? errno : EIO);
     ::close(fd);
     if (!ok) {
         drop();
@@ -225,10 +283,12 @@ bool LineCache::readWhole(int fd, Identity& id)
             return false;
         std::size_t total = got;
         while (total == m_buffer->capacity) { // the file grew while it was read
-            std::unique_ptr<char[]> bigger(new char[m_buffer->capacity * 2]);
-            std::memcpy(bigger.get(), m_buffer->data.get(), total);
-            m_buffer->data = std::move(bigger);
-            m_buffer->capacity *= 2;
+            auto* bigger = static_cast<char*>(std::realloc(m_buffer->data.get(), total * 2));
+            if (!bigger)
+                return false;
+            m_buffer->data.release();
+            m_buffer->data.reset(bigger);
+            m_buffer->capacity = total * 2;
             if (!readAll(fd, m_buffer->data.get() + total, m_buffer->capacity - total, got))
                 return false;
             total += got;

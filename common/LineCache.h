@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace talvir {
 
 // A text file's lines kept in memory between reads: the file's bytes in one buffer and
@@ -41,6 +43,7 @@ public:
         bool operator==(const Identity&) const = default;
     };
     static Identity identityOf(int fd);
+    static Identity identityOf(const struct stat& st);
     // The identity of the file at the path; an identity no file has when there is none.
     static Identity identityAt(const std::filesystem::path& path);
 
@@ -48,6 +51,8 @@ public:
     // when the file cannot be read (missing, not a regular file, unreadable): the copy is
     // then dropped.
     bool refresh(const std::filesystem::path& path);
+    // The system's error number of the last refresh that failed.
+    int lastError() const { return m_error; }
     // Whether the last refresh read the file (it was new or had changed).
     bool justRead() const { return m_justRead; }
     bool loaded() const { return m_loaded; }
@@ -137,6 +142,7 @@ private:
     bool m_loaded = false;
     bool m_unsure = false;
     bool m_justRead = false;
+    int m_error = 0;
     std::uint64_t m_generation = 0;
     std::uint64_t m_version = 0;
     mutable std::unique_ptr<Derived> m_derived[kDerivedSlots];

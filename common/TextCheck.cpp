@@ -21,10 +21,21 @@ std::size_t lineOf(std::string_view bytes, std::size_t offset)
 
 // The offset of the first Cyrillic letter when the bytes are valid UTF-8 and hold one (or
 // start with the UTF-8 signature); nullopt otherwise.
+std::optional<std::size_t> firstUtf8Cyrillic(std::string_view bytes, bool& valid);
+
 std::optional<std::size_t> utf8Cyrillic(std::string_view bytes)
 {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         return 0;
+    bool valid = true;
+    const auto first = firstUtf8Cyrillic(bytes, valid);
+    return valid ? first : std::nullopt;
+}
+
+// The first Cyrillic letter of bytes read as UTF-8; `valid` false when they are no UTF-8.
+std::optional<std::size_t> firstUtf8Cyrillic(std::string_view bytes, bool& valid)
+{
+    valid = false;
     std::optional<std::size_t> first;
     std::size_t i = 0;
     const std::size_t n = bytes.size();
@@ -56,24 +67,25 @@ std::optional<std::size_t> utf8Cyrillic(std::string_view bytes)
             length = 4;
             cp = b & 0x07;
         } else {
-            return std::nullopt;
+            return first;
         }
         if (i + length > n)
-            return std::nullopt;
+            return first;
         for (int k = 1; k < length; ++k) {
             const auto c = static_cast<unsigned char>(bytes[i + k]);
             if ((c & 0xC0) != 0x80)
-                return std::nullopt;
+                return first;
             cp = (cp << 6) | (c & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
         if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
             (cp >= 0xD800 && cp <= 0xDFFF))
-            return std::nullopt;
+            return first;
         if (!first && cp >= 0x0400 && cp <= 0x04FF)
             first = i;
         i += length;
     }
+    valid = true;
     return first;
 }
 
@@ -112,6 +124,23 @@ std::optional<TextDamage> findDamage(std::string_view bytes)
     if (const auto undefined = bytes.find('\x98'); undefined != std::string_view::npos)
         return TextDamage{TextDamage::Kind::UndefinedByte, undefined, lineOf(bytes, undefined)};
     return std::nullopt;
+}
+
+void SoundnessScan::feed(std::string_view piece)
+{
+    if (m_first && piece.starts_with("\xEF\xBB\xBF"))
+        m_unfit = true;
+    if (!piece.empty())
+        m_first = false;
+    if (piece.find('\0') != std::string_view::npos || piece.find('\x98') != std::string_view::npos)
+        m_unfit = true;
+    // Pieces end at line ends, so no character of UTF-8 runs from one into the next.
+    if (m_validUtf8 && !m_unfit) {
+        bool valid = true;
+        if (firstUtf8Cyrillic(piece, valid))
+            m_cyrillic = true;
+        m_validUtf8 = valid;
+    }
 }
 
 void refuseDamaged(std::string_view name, const TextDamage& damage)

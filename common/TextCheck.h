@@ -27,6 +27,20 @@ struct TextDamage {
 // practically never is.
 std::optional<TextDamage> findDamage(std::string_view bytes);
 
+// Whether bytes handed over in pieces are sound, as findDamage would find the whole: for
+// content written piece by piece, where every piece ends at a line end.
+class SoundnessScan {
+public:
+    void feed(std::string_view piece);
+    bool sound() const { return !m_unfit && !(m_validUtf8 && m_cyrillic); }
+
+private:
+    bool m_first = true;
+    bool m_unfit = false; // a NUL byte, 0x98 or a UTF-8 signature
+    bool m_validUtf8 = true;
+    bool m_cyrillic = false;
+};
+
 // Throws the error that refuses to write the named file (Windows-1251 text for the box).
 [[noreturn]] void refuseDamaged(std::string_view name, const TextDamage& damage);
 

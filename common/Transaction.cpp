@@ -370,6 +370,11 @@ void Transaction::update(std::string_view name, const std::function<bool(Lines&)
 
 void Transaction::write(std::string_view name, std::string_view bytes)
 {
+    write(name, [&](const Sink& sink) { return sink(bytes); });
+}
+
+void Transaction::write(std::string_view name, const std::function<bool(const Sink&)>& produce)
+{
     const Target& t = target(name);
     const size_t index = static_cast<size_t>(&t - m_targets.data());
 
@@ -407,8 +412,17 @@ void Transaction::write(std::string_view name, std::string_view bytes)
     struct stat own {};
     ::fstat(fd, &own);
     StorageCalls& calls = m_dir.calls();
-    bool ok = calls.write(fd, temp, bytes) && calls.syncFile(fd, temp);
-    int error = errno;
+    int error = 0;
+    bool ok = produce([&](std::string_view piece) {
+        if (calls.write(fd, temp, piece))
+            return true;
+        error = errno;
+        return false;
+    });
+    if (ok) {
+        ok = calls.syncFile(fd, temp);
+        error = errno;
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;

@@ -59,6 +59,11 @@ public:
     // Stages the file's new content: written and synced to its temporary file. Throws
     // "Cannot create file <name>" with the system's reason, and the file stays as it was.
     void write(std::string_view name, std::string_view bytes);
+    // The same for content handed over in pieces, so that a large file is never held twice
+    // in memory: `produce` gives every piece to the sink and returns false as soon as the
+    // sink refuses one (a failed write).
+    using Sink = std::function<bool(std::string_view)>;
+    void write(std::string_view name, const std::function<bool(const Sink&)>& produce);
 
     // Puts every staged file in place. Throws "Cannot create file <name>" when a rename fails;
     // then nothing has changed, or, should a rename fail after the journal is in place, the

@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QTimer>
 #include <QToolTip>
 #include <cstdlib>
 
@@ -27,7 +28,57 @@ public:
     }
 };
 
+class CaretRest final : public QObject {
+public:
+    explicit CaretRest(int idleMilliseconds) : QObject(qApp)
+    {
+        m_flashTime = QApplication::cursorFlashTime();
+        m_rest.setSingleShot(true);
+        m_rest.setInterval(idleMilliseconds);
+        connect(&m_rest, &QTimer::timeout, this, [this] { setBlinking(false); });
+        m_rest.start();
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::InputMethod:
+            setBlinking(true);
+            m_rest.start();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void setBlinking(bool on)
+    {
+        if (on == m_blinking)
+            return;
+        m_blinking = on;
+        QApplication::setCursorFlashTime(on ? m_flashTime : 0);
+    }
+
+    QTimer m_rest;
+    int m_flashTime = 0;
+    bool m_blinking = true;
+};
+
 } // namespace
+
+void restCaretWhenIdle(int idleMilliseconds)
+{
+    static CaretRest* rest = nullptr;
+    if (!rest)
+        rest = new CaretRest(idleMilliseconds);
+}
 
 bool displayAvailable()
 {

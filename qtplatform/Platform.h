@@ -12,6 +12,11 @@ void fixMainWindow(QMainWindow& window, int clientWidth, int clientHeight);
 // installed free ones, the hint colours and timing.
 void setUpApplication();
 
+// The text cursor stops blinking (and stays shown) after this long without a key or a mouse
+// button, as it does on other desktops, and blinks again at the next one: a window left
+// alone does not wake up twice a second to blink it.
+void restCaretWhenIdle(int idleMilliseconds = 10000);
+
 // False when no window system can be reached, so the program can say so instead of
 // aborting inside Qt. An explicit QT_QPA_PLATFORM (offscreen in tests) counts as one.
 bool displayAvailable();

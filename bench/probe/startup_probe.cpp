@@ -98,5 +98,6 @@ int main(int argc, char** argv)
     watch = std::make_unique<FirstPaint>(&program.form1, quit);
     app.installEventFilter(watch.get());
     program.start();
+    talvir::gui::restCaretWhenIdle();
     return app.exec();
 }

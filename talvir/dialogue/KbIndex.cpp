@@ -77,7 +77,9 @@ bool wordFiled(const KbLine& line)
 
 void KbIndex::Table::reset(std::size_t expected)
 {
-    const std::size_t capacity = expected + expected * 3 / 7 + 64;
+    // Four slots filled in five: linear probing stays short, and the table stays small
+    // beside the file it indexes.
+    const std::size_t capacity = expected + expected / 4 + 64;
     m_rows.assign(capacity, kEmpty);
     m_rows.shrink_to_fit();
     m_tags.assign(capacity, 0);
@@ -161,8 +163,8 @@ void KbIndex::catchUp()
 
 void KbIndex::buildKeys()
 {
-    // Room for a tenth more rows before the table is built again.
-    m_keys.reset(m_lines.rows() + m_lines.rows() / 10);
+    // Room for some more rows before the table is built again.
+    m_keys.reset(m_lines.rows() + m_lines.rows() / 20);
     m_keyRows = 0;
     m_longestKey = 0;
     fileKeys(0, m_lines.rows());
@@ -208,7 +210,7 @@ void KbIndex::buildWords()
                 ++count;
         });
     }
-    m_words.reset(filed + filed / 10);
+    m_words.reset(filed + filed / 20);
     m_longestWord = 0;
     m_wordsBuilt = true;
     fileWords(0, rows, true);

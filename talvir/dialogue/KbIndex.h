@@ -42,7 +42,7 @@ private:
     class Table {
     public:
         void reset(std::size_t expected);
-        bool crowded() const { return m_count * 10 > m_rows.size() * 8; }
+        bool crowded() const { return m_count * 10 > m_rows.size() * 9; }
         std::size_t home(std::uint64_t mixed) const;
         void prefetch(std::uint64_t mixed) const;
         void insert(std::uint64_t mixed, std::uint32_t row);

@@ -2,6 +2,8 @@
 
 #include "common/Error.h"
 #include "common/FileLock.h"
+#include "common/TextCheck.h"
+#include "common/Transaction.h"
 #include "talvir/dialogue/ForwardMatch.h"
 #include "talvir/dialogue/KbIndex.h"
 #include "talvir/dialogue/KbLookup.h"
@@ -13,6 +15,12 @@ namespace talvir {
 namespace {
 
 constexpr int kCountsSlot = 1;
+constexpr int kSoundSlot = 2;
+
+struct Soundness final : LineCache::Derived {
+    std::uint64_t version = 0;
+    bool sound = false;
+};
 
 // The characters of the phrase and the pairs of neighbours in it. A key the matcher finds
 // is a run of the phrase, so its first two characters are such a pair: one look at a line's
@@ -70,10 +78,12 @@ Counts& countsOf(const LineCache& lines)
 
 void KnowledgeBase::refresh(const WorkDir& dir, std::string_view nameForErrors)
 {
+    // What a writer that died left half done is finished before the file is looked at.
+    Transaction::settle(dir, kName);
     const auto path = dir.resolve(kName);
     FileLock lock(path);
     if (!m_lines.refresh(path))
-        throw TalvirError::cannotOpen(nameForErrors);
+        throw TalvirError::cannotOpen(nameForErrors, systemReason(m_lines.lastError()));
 }
 
 bool KnowledgeBase::indexed() const
@@ -180,6 +190,46 @@ std::optional<std::size_t> KnowledgeBase::firstWithLineKey(std::string_view line
             return m_lines.lineOf(r);
     }
     return std::nullopt;
+}
+
+void KnowledgeBase::requireRewritable(std::string_view nameForErrors)
+{
+    const auto* known = m_lines.derived<Soundness>(kSoundSlot);
+    bool sound = known && known->version == m_lines.version() && known->sound;
+    if (!known || known->version != m_lines.version()) {
+        if (!m_lines.bytesAsRead().empty() || m_lines.size() == 0) {
+            sound = !findDamage(m_lines.bytesAsRead());
+        } else {
+            SoundnessScan scan;
+            m_lines.produce({}, [&](std::string_view piece) {
+                scan.feed(piece);
+                return true;
+            });
+            sound = scan.sound();
+        }
+        rememberSound(sound);
+    }
+    if (sound)
+        return;
+    // The message names the place: the bytes as a rewrite would see them.
+    if (!m_lines.bytesAsRead().empty()) {
+        talvir::requireRewritable(m_lines.bytesAsRead(), nameForErrors);
+    } else {
+        std::string bytes;
+        m_lines.produce({}, [&](std::string_view piece) {
+            bytes.append(piece);
+            return true;
+        });
+        talvir::requireRewritable(bytes, nameForErrors);
+    }
+}
+
+void KnowledgeBase::rememberSound(bool sound)
+{
+    auto known = std::make_unique<Soundness>();
+    known->version = m_lines.version();
+    known->sound = sound;
+    m_lines.setDerived(kSoundSlot, std::move(known));
 }
 
 KbCounts KnowledgeBase::counts()

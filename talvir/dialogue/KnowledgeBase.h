@@ -44,6 +44,12 @@ public:
     // searches of learning, which use the index when there is one and never build it.
     std::optional<std::size_t> firstWithLineKey(std::string_view lineKey, std::size_t fromLine);
 
+    // Refuses, as a rewrite of the file would, a copy whose bytes a rewrite would lose or
+    // mix (a NUL byte, another encoding): throws the error that names the file. The check
+    // of a copy is made once, or taken from the write that made it (rememberSound).
+    void requireRewritable(std::string_view nameForErrors);
+    void rememberSound(bool sound);
+
     // The numbers of the status bar, the log header and the statistics, counted once per
     // state of the copy.
     KbCounts counts();

@@ -1,11 +1,15 @@
 #include "talvir/dialogue/Learning.h"
 
+#include "common/Error.h"
+#include "common/TextCheck.h"
 #include "common/TextFiles.h"
 #include "common/Transaction.h"
 #include "talvir/core/Draw.h"
+#include "talvir/dialogue/KnowledgeBase.h"
 #include "talvir/dialogue/PhraseText.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace talvir {
 namespace {
@@ -15,54 +19,86 @@ constexpr std::string_view kOthers = "Base\\W2.Dat";
 constexpr std::string_view kWords = "Base\\Words.Dat";
 constexpr size_t kShortest = 5; // phrases typed shorter than this are never learned
 
-bool hasKey(const std::string& line, std::string_view key)
-{
-    std::string_view own;
-    return lineKey(line, own) && own == key;
-}
+// What learning changes in "Base\Words.Dat", staged in the transaction and applied to the
+// copy in memory once the transaction is committed.
+struct WordsChange {
+    LineCache::Edit edit;
+    bool sound = true; // the new content, as the write saw it
+    bool staged = false;
+};
 
 // Appends the phrase's key line unless some line already has that key; then, when
 // allowed, moves the line keyed by the previous answer to the end with the phrase as a
-// new answer. Both happen in one rewrite of the file.
-void learnKeyAndAnswer(Transaction& tx, const UnknownPhrase& turn)
+// new answer. Both are one rewrite of the file, written from the copy in memory.
+WordsChange learnKeyAndAnswer(Transaction& tx, const WorkDir& dir, LineCache& words,
+                              const UnknownPhrase& turn)
 {
+    WordsChange change;
     const std::string key = keyForm(turn.userPhrase);
     const bool attach =
         (turn.remarkDraw == 2 || turn.remarkDraw == 3) && !turn.previousAnswer.empty();
     const std::string previousKey = attach ? keyForm(turn.previousAnswer) : std::string();
-    tx.update(kWords, [&](Lines& lines) {
-        if (std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return hasKey(l, key); }))
-            return false; // known as a key: nothing is attached either
-        lines.push_back(key + "^");
-        if (!attach)
-            return true;
+    KnowledgeBase kb(words);
+    kb.refresh(dir, kWords); // under the transaction's lock: read only when it changed
+    if (kb.firstWithLineKey(key, 0))
+        return change; // known as a key: nothing is attached either
+    auto& edit = change.edit;
+    edit.appended.push_back(key + "^");
+    if (attach) {
         // The first line is never taken; the line just added is.
-        for (size_t i = 1; i < lines.size(); ++i) {
-            if (hasKey(lines[i], previousKey)) {
-                std::string moved = std::move(lines[i]);
-                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-                moved.append(turn.userPhrase);
-                moved.push_back(';');
-                lines.push_back(std::move(moved));
-                break;
-            }
+        if (const auto line = kb.firstWithLineKey(previousKey, 1)) {
+            edit.removed.push_back(*line);
+            edit.appended.push_back(std::string(kb[*line]) + std::string(turn.userPhrase) + ";");
+        } else if (previousKey == key && kb.size() >= 1) {
+            edit.appended.back() += std::string(turn.userPhrase) + ";";
         }
-        return true;
+    }
+    kb.requireRewritable(kWords);
+    SoundnessScan scan;
+    tx.write(kWords, [&](const Transaction::Sink& sink) {
+        return words.produce(edit, [&](std::string_view piece) {
+            scan.feed(piece);
+            return sink(piece);
+        });
     });
+    change.sound = scan.sound();
+    change.staged = true;
+    return change;
+}
+
+// The pool's bytes, read once under the transaction's lock for the draw and, when the
+// phrase joins that pool, for its rewrite.
+std::string readPool(const WorkDir& dir, std::string_view name)
+{
+    int error = 0;
+    auto bytes = readWholeFile(dir.resolve(name), error);
+    if (!bytes)
+        throw TalvirError::cannotOpen(name, systemReason(error));
+    return std::move(*bytes);
 }
 
 } // namespace
 
 std::string handleUnknownPhrase(const WorkDir& dir, RandomSource& random, const UnknownPhrase& turn)
 {
-    const bool question = !turn.userPhrase.empty() && turn.userPhrase.back() == '?';
-    const Lines pool = readLines(dir, question ? kQuestions : kOthers);
-    std::string reply = drawLine(random, pool);
-    if (turn.rawLength < kShortest)
-        return reply;
+    LineCache words;
+    return handleUnknownPhrase(dir, words, random, turn);
+}
 
-    // What the turn learns lands in every file or in none, whatever stops it half way.
+std::string handleUnknownPhrase(const WorkDir& dir, LineCache& words, RandomSource& random,
+                                const UnknownPhrase& turn)
+{
+    const bool question = !turn.userPhrase.empty() && turn.userPhrase.back() == '?';
+    const std::string_view drawn = question ? kQuestions : kOthers;
+    if (turn.rawLength < kShortest)
+        return drawLine(random, readLines(dir, drawn));
+
+    // What the turn learns lands in every file or in none, whatever stops it half way; the
+    // locks are held from the draw on, so every file is read once.
     Transaction tx(dir, {kQuestions, kOthers, kWords});
+    const std::string poolBytes = readPool(dir, drawn);
+    const Lines pool = parseLines(poolBytes);
+    std::string reply = drawLine(random, pool);
     if (!turn.keepOutOfPools) {
         // The pool's first line is never compared, and the comparison keeps letter case.
         const bool pooled = pool.size() > 1 &&
@@ -72,23 +108,29 @@ std::string handleUnknownPhrase(const WorkDir& dir, RandomSource& random, const 
                 return reply; // an empty reply teaches nothing, not even the key
             // The reply just drawn, not the phrase, decides which pool the phrase joins.
             const bool toQuestions = reply.find('?') != std::string::npos;
-            tx.update(toQuestions ? kQuestions : kOthers, [&](Lines& lines) {
-                lines.emplace_back(turn.userPhrase);
-                return true;
-            });
+            const std::string_view target = toQuestions ? kQuestions : kOthers;
+            if (target == drawn) {
+                requireRewritable(poolBytes, target);
+                Lines grown = pool;
+                grown.emplace_back(turn.userPhrase);
+                tx.write(target, joinLines(grown));
+            } else {
+                tx.update(target, [&](Lines& lines) {
+                    lines.emplace_back(turn.userPhrase);
+                    return true;
+                });
+            }
         }
     }
-    learnKeyAndAnswer(tx, turn);
+    const std::int64_t knownAt = LineCache::nowNs();
+    const WordsChange change = learnKeyAndAnswer(tx, dir, words, turn);
     tx.commit();
+    if (change.staged) {
+        // The copy holds what was written; the file's new identity is taken under the lock.
+        words.apply(change.edit, LineCache::identityAt(dir.resolve(kWords)), knownAt);
+        KnowledgeBase(words).rememberSound(change.sound);
+    }
     return reply;
-}
-
-std::string handleUnknownPhrase(const WorkDir& dir, LineCache& /*words*/, RandomSource& random,
-                                const UnknownPhrase& turn)
-{
-    // Learning writes through one transaction over the pool and Words.Dat; the copy of
-    // Words.Dat in memory sees the new file by its new identity at its next refresh.
-    return handleUnknownPhrase(dir, random, turn);
 }
 
 } // namespace talvir

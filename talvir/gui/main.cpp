@@ -130,5 +130,6 @@ int main(int argc, char** argv)
     talvir::Program program({work, random, clock, reporter});
     reporter.setParent(&program.form1);
     program.start();
+    talvir::gui::restCaretWhenIdle();
     return app.exec();
 }

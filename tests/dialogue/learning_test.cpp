@@ -1,6 +1,7 @@
 #include "common/Error.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
+#include "talvir/dialogue/KnowledgeBase.h"
 #include "talvir/dialogue/Learning.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,37 @@ TEST(LearningFailures, EmptyPoolAndMissingFiles)
     }
     EXPECT_EQ(work.readUtf8Lines("Base/W2.Dat"), (Texts{"Понятно."}));
     EXPECT_FALSE(work.exists("Base/Words.Dat"));
+}
+
+// The copy of "Base\Words.Dat" that the program keeps between turns: learning writes from
+// it, reads the file again only when another program changed it, and leaves the copy
+// holding what it wrote.
+TEST(LearningKeptCopy, WritesFromTheCopyAndSeesOtherWriters)
+{
+    test::TempWorkDir work;
+    work.writeUtf8Lines("Base/W1.Dat", kW1);
+    work.writeUtf8Lines("Base/W2.Dat", kW2);
+    work.writeUtf8Lines("Base/Words.Dat", kWords);
+    LineCache words;
+    KnowledgeBase(words).refresh(work.dir());
+    const auto generation = words.generation();
+    auto copy = [&] {
+        Texts lines;
+        words.forEachLine([&](std::string_view l) { lines.push_back(u(std::string(l))); });
+        return lines;
+    };
+    test::ScriptedRandom random{0, 0};
+    handleUnknownPhrase(work.dir(), words, random, {w("Здравствуй."), 10, false, 2, w("Да.")});
+    const Texts learned{"ПРИВЕТ^", "КАК ДЕЛА^", "ЗДРАВСТВУЙ^", "ДА^Да.;Здравствуй.;"};
+    EXPECT_EQ(work.readUtf8Lines("Base/Words.Dat"), learned);
+    EXPECT_EQ(words.generation(), generation); // nothing was read back
+    EXPECT_EQ(copy(), learned);
+    // Another program adds a key; the next turn's learning knows it.
+    work.writeUtf8Lines("Base/Words.Dat", plus(learned, {"ПОКА^"}));
+    handleUnknownPhrase(work.dir(), words, random, {w("Пока."), 5, false, 1, ""});
+    EXPECT_EQ(work.readUtf8Lines("Base/Words.Dat"), plus(learned, {"ПОКА^"}));
+    EXPECT_EQ(copy(), plus(learned, {"ПОКА^"}));
+    EXPECT_EQ(work.readUtf8Lines("Base/W2.Dat"), plus(kW2, {"Здравствуй.", "Пока."}));
 }
 
 } // namespace
