@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <sys/mman.h>
@@ -81,6 +83,17 @@ void age(const fs::path& file)
     times[0].tv_sec -= 60;
     times[1] = times[0];
     ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+}
+
+std::size_t linesIn(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::size_t n = 0;
+    for (std::size_t at = bytes.find("\r\n"); at != std::string::npos;
+         at = bytes.find("\r\n", at + 2))
+        ++n;
+    return n;
 }
 
 const fs::path& baseWithLines(long lines)

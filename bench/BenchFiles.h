@@ -24,6 +24,8 @@ void removeAll();
 
 // Dates a file a minute back.
 void age(const std::filesystem::path& file);
+// The lines of a file, each ended by CR LF.
+std::size_t linesIn(const std::filesystem::path& file);
 
 // Floors, in milliseconds for one run. The buffer of readFind is kept between runs.
 double readFindMs(const std::filesystem::path& file, std::string& buffer);

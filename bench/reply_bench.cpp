@@ -151,8 +151,16 @@ void registerSize(long lines, int rounds)
         {
             Session s(copy);
             s.warm();
+            const std::size_t before = s.ctx.knowledgeBase.size();
             for (auto _ : state)
                 s.learningTurn();
+            // Every turn learned: each one added its phrase's key line, in the copy kept in
+            // memory and in the file.
+            const auto learned = static_cast<std::size_t>(state.iterations());
+            s.load();
+            if (s.ctx.knowledgeBase.size() != before + learned ||
+                bench::linesIn(copy / "Base/Words.Dat") != before + learned)
+                std::abort();
         }
         fs::remove_all(copy);
     }))->Iterations(6);

@@ -309,6 +309,9 @@ void LineCache::split()
     m_textEnd = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - d) : size;
     const std::size_t end = m_textEnd;
     m_starts.clear();
+    // Room for lines of 32 bytes on average at once, so a large file's positions are not
+    // copied from one growing array to the next; untouched room costs no memory.
+    m_starts.reserve(end / 32 + 2);
     std::size_t next = 0;
     forEachLineBreak(d, 0, end, [&](std::size_t p) {
         if (p < next)

@@ -120,6 +120,9 @@ public:
 
     // CLOCK_REALTIME in nanoseconds, the clock of file times.
     static std::int64_t nowNs();
+    // Whether a later change could still carry this identity: the state was known at
+    // `knownAtNs`, within the clock tick of the last change the identity shows.
+    static bool unsure(const Identity& id, std::int64_t knownAtNs);
 
 private:
     struct Buffer;
@@ -127,7 +130,6 @@ private:
     void split();
     void drop();
     bool sameBytes(int fd) const;
-    static bool unsure(const Identity& id, std::int64_t knownAtNs);
 
     std::unique_ptr<Buffer> m_buffer;    // the file's bytes as read
     std::size_t m_textEnd = 0;           // the first NUL, or the size

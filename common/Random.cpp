@@ -12,10 +12,11 @@ SystemRandom::SystemRandom()
 void SystemRandom::reseed()
 {
     // Mixing in a counter keeps two reseeds within one clock tick from repeating a draw.
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::seed_seq seq{static_cast<std::uint32_t>(now), static_cast<std::uint32_t>(now >> 32),
-                      static_cast<std::uint32_t>(++m_reseeds), std::random_device{}()};
-    m_engine.seed(seq);
+    // The system's entropy is mixed in as well, so two programs started together differ.
+    const auto now =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::uint64_t entropy = (static_cast<std::uint64_t>(m_device()) << 32) ^ m_device();
+    m_engine.seed(now ^ entropy ^ (++m_reseeds * 0xD1B54A32D192ED03ull));
 }
 
 int SystemRandom::draw(int a, int b)

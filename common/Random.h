@@ -22,7 +22,29 @@ public:
     int draw(int a, int b) override;
 
 private:
-    std::mt19937 m_engine;
+    // SplitMix64: its whole state is one number, so a reseed at every turn costs nothing,
+    // where a Mersenne twister spends thousands of steps filling its state.
+    class Engine {
+    public:
+        using result_type = std::uint64_t;
+        static constexpr result_type min() { return 0; }
+        static constexpr result_type max() { return ~result_type{0}; }
+        void seed(result_type s) { m_state = s; }
+        result_type operator()()
+        {
+            result_type z = (m_state += 0x9E3779B97F4A7C15ull);
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            return z ^ (z >> 31);
+        }
+
+    private:
+        result_type m_state = 0;
+    };
+
+    Engine m_engine;
+    // Opened once: making a device costs the processor checks of its source every time.
+    std::random_device m_device;
     std::uint64_t m_reseeds = 0;
 };
 

@@ -78,9 +78,10 @@ std::optional<std::string> readBytes(const fs::path& path)
 
 Lines readLines(const WorkDir& dir, std::string_view name)
 {
-    Transaction::settle(dir, name);
+    const auto path = dir.resolve(name);
+    Transaction::settle(dir, name, path);
     int error = 0;
-    const auto bytes = readWholeFile(dir.resolve(name), error);
+    const auto bytes = readWholeFile(path, error);
     if (!bytes)
         throw TalvirError::cannotOpen(name, systemReason(error));
     return parseLines(*bytes);

@@ -3,6 +3,7 @@
 #include "common/Cp1251.h"
 #include "common/Error.h"
 #include "common/FileLock.h"
+#include "common/LineCache.h"
 #include "common/TextCheck.h"
 #include "common/TextFiles.h"
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -536,7 +538,29 @@ void Transaction::commit()
 
 void Transaction::settle(const WorkDir& dir, std::string_view name)
 {
-    const fs::path folder = dir.resolve(name).parent_path();
+    settle(dir, name, dir.resolve(name));
+}
+
+void Transaction::settle(const WorkDir& dir, std::string_view name, const fs::path& resolved)
+{
+    // Folders last seen without a journal, with their identity at that look. Creating or
+    // renaming an entry changes a folder's modification and change times, so while the
+    // identity holds no journal has come; a look made within the clock tick of the folder's
+    // last change is not trusted, as LineCache trusts no such read of a file.
+    static std::mutex quietMutex;
+    static std::map<std::string, LineCache::Identity> quiet;
+
+    const fs::path folder = resolved.parent_path();
+    const std::int64_t startedNs = LineCache::nowNs();
+    struct stat st {};
+    const bool known = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const LineCache::Identity id = known ? LineCache::identityOf(st) : LineCache::Identity{};
+    if (known) {
+        const std::lock_guard<std::mutex> hold(quietMutex);
+        const auto it = quiet.find(folder.string());
+        if (it != quiet.end() && it->second == id)
+            return;
+    }
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->path().filename().string().starts_with(kJournalPrefix)) {
@@ -544,6 +568,11 @@ void Transaction::settle(const WorkDir& dir, std::string_view name)
             return;
         }
     }
+    const std::lock_guard<std::mutex> hold(quietMutex);
+    if (known && !ec && !LineCache::unsure(id, startedNs))
+        quiet[folder.string()] = id;
+    else
+        quiet.erase(folder.string());
 }
 
 void Transaction::recoverFolder(const WorkDir& dir, const fs::path& folder)

@@ -76,8 +76,12 @@ public:
 
     // Before a plain read of a file: when a journal lies in its folder, the file's lock is
     // taken, so that what a writer left half done is completed (or a live writer has finished)
-    // before the file is read. Costs one look at the folder when there is none.
+    // before the file is read. A folder seen without a journal is listed again only once its
+    // entries have changed (its identity, as LineCache compares a file's), so a read of an
+    // unchanged folder costs one stat. `resolved` is the name as dir.resolve() gives it.
     static void settle(const WorkDir& dir, std::string_view name);
+    static void settle(const WorkDir& dir, std::string_view name,
+                       const std::filesystem::path& resolved);
 
 private:
     struct Target {

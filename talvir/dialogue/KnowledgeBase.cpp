@@ -79,8 +79,8 @@ Counts& countsOf(const LineCache& lines)
 void KnowledgeBase::refresh(const WorkDir& dir, std::string_view nameForErrors)
 {
     // What a writer that died left half done is finished before the file is looked at.
-    Transaction::settle(dir, kName);
     const auto path = dir.resolve(kName);
+    Transaction::settle(dir, kName, path);
     FileLock lock(path);
     if (!m_lines.refresh(path))
         throw TalvirError::cannotOpen(nameForErrors, systemReason(m_lines.lastError()));

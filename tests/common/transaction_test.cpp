@@ -1,5 +1,6 @@
 #include "common/Error.h"
 #include "common/FileLock.h"
+#include "common/LineCache.h"
 #include "common/TextFiles.h"
 #include "common/Transaction.h"
 #include "support/CaseNames.h"
@@ -8,6 +9,7 @@
 #include "support/RecordingCalls.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
@@ -144,6 +146,37 @@ TEST_F(TransactionTwoFiles, AReaderSeesTheWholeTurnThatADeadWriterLeftHalfDone)
     EXPECT_TRUE(learned());
     EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
 }
+
+// A reader that found the folder without a journal looks again once the folder changed:
+// the journal a dying writer leaves afterwards is seen, even when the folder's modification
+// time is put back (its change time still moves).
+class TransactionQuietFolder : public TransactionTwoFiles,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TransactionQuietFolder, AJournalLeftAfterTheLookIsStillSeen)
+{
+    const fs::path base = work.path() / "Base";
+    struct stat before {};
+    ASSERT_EQ(::stat(base.c_str(), &before), 0);
+    // Past the clock tick of the folder's last change a look at it is trusted and kept.
+    while (LineCache::unsure(LineCache::identityOf(before), LineCache::nowNs()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(readLines(work.dir(), "Base\\Words.Dat"), (Lines{"OLD^"}));
+    EXPECT_EQ(readLines(work.dir(), "Base\\Words.Dat"), (Lines{"OLD^"}));
+
+    calls.failAt = "rename temp Words.Dat > Words.Dat";
+    EXPECT_THROW(learnBoth(), TalvirError);
+    if (std::string(GetParam()) == "timesPutBack") {
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, base.c_str(), times, 0), 0);
+    }
+    EXPECT_EQ(readLines(work.dir(), "Base\\Words.Dat"), (Lines{"OLD^", "NEW^"}));
+    EXPECT_TRUE(learned());
+    EXPECT_EQ(leftovers(base), Texts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, TransactionQuietFolder,
+                         ::testing::Values("timesKept", "timesPutBack"), test::CaseName());
 
 TEST_F(TransactionTwoFiles, AProgramStartCompletesWhatADeadWriterLeftAndClearsItsTemporaries)
 {
