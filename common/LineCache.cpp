@@ -50,27 +50,35 @@ bool readAll(int fd, char* to, std::size_t size, std::size_t& got)
     return true;
 }
 
-// Calls f(position) for every CR and LF in [from, to), in order.
-template <typename F> void forEachLineBreak(const char* d, std::size_t from, std::size_t to, F&& f)
+// Calls f(position) for every CR and LF in [0, size), in order, up to the first NUL byte;
+// returns where the text ends: at that NUL, or at the size. One pass over the bytes.
+template <typename F> std::size_t forEachLineBreak(const char* d, std::size_t size, F&& f)
 {
-    std::size_t i = from;
+    std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= to; i += 16) {
+    const __m128i nul = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        unsigned mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul))));
         while (mask != 0) {
-            f(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+            const std::size_t p = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (d[p] == '\0')
+                return p;
+            f(p);
             mask &= mask - 1;
         }
     }
 #endif
-    for (; i < to; ++i) {
+    for (; i < size; ++i) {
+        if (d[i] == '\0')
+            return i;
         if (d[i] == '\r' || d[i] == '\n')
             f(i);
     }
+    return size;
 }
 
 } // namespace
@@ -305,22 +313,20 @@ void LineCache::split()
 {
     const char* d = m_buffer->data.get();
     const std::size_t size = m_buffer->size;
-    const void* nul = std::memchr(d, '\0', size);
-    m_textEnd = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - d) : size;
-    const std::size_t end = m_textEnd;
     m_starts.clear();
     // Room for lines of 32 bytes on average at once, so a large file's positions are not
     // copied from one growing array to the next; untouched room costs no memory.
-    m_starts.reserve(end / 32 + 2);
+    m_starts.reserve(size / 32 + 2);
     std::size_t next = 0;
-    forEachLineBreak(d, 0, end, [&](std::size_t p) {
+    const std::size_t end = forEachLineBreak(d, size, [&](std::size_t p) {
         if (p < next)
             return; // the LF of a CR LF
         m_starts.push_back(static_cast<std::uint32_t>(next));
         next = p + 1;
-        if (d[p] == '\r' && next < end && d[next] == '\n')
+        if (d[p] == '\r' && next < size && d[next] == '\n')
             ++next;
     });
+    m_textEnd = end;
     if (next < end) {
         m_starts.push_back(static_cast<std::uint32_t>(next));
         next = end;

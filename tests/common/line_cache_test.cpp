@@ -72,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BytesCase{"crCrLf", "a\r\r\nb"}, BytesCase{"lfCr", "a\n\rb"},
                       BytesCase{"emptyLines", "\r\n\r\n\n\r"},
                       BytesCase{"nulEndsText", std::string("a\r\nb\0c\r\nd", 9)},
+                      BytesCase{"nulBetweenCrAndLf", std::string("a\r\0\nb", 5)},
+                      BytesCase{"nulFirst", std::string("\0a\r\n", 4)},
+                      BytesCase{"nulAfterSteps", std::string(20, 'x') + "\r\n" +
+                                                     std::string(13, 'y') + std::string(1, '\0') +
+                                                     "\r\nz\r\n"},
                       BytesCase{"crLfAcrossSteps",
                                 std::string(15, 'x') + "\r\n" + std::string(31, 'y') + "\r\nz"},
                       BytesCase{"longLines", std::string(100, 'q') + "\n" + std::string(47, 'r') +
