@@ -135,6 +135,7 @@ LineCache& LineCache::operator=(LineCache&& other) noexcept
     std::swap(m_buffer, other.m_buffer);
     m_textEnd = other.m_textEnd;
     m_starts = std::move(other.m_starts);
+    m_heads = std::move(other.m_heads);
     m_mainRows = other.m_mainRows;
     m_extra = std::move(other.m_extra);
     m_dead = std::move(other.m_dead);
@@ -211,6 +212,7 @@ void LineCache::drop()
     m_buffer->size = 0;
     m_textEnd = 0;
     m_starts.clear();
+    m_heads.clear();
     m_mainRows = 0;
     m_extra.clear();
     m_dead.clear();
@@ -314,21 +316,28 @@ void LineCache::split()
     const char* d = m_buffer->data.get();
     const std::size_t size = m_buffer->size;
     m_starts.clear();
+    m_heads.clear();
     // Room for lines of 32 bytes on average at once, so a large file's positions are not
     // copied from one growing array to the next; untouched room costs no memory.
     m_starts.reserve(size / 32 + 2);
+    m_heads.reserve(size / 32 + 2);
     std::size_t next = 0;
+    // A line's head is taken when its end is found, while its bytes are still at hand.
+    auto line = [&](std::size_t end) {
+        m_starts.push_back(static_cast<std::uint32_t>(next));
+        m_heads.push_back(headOf({d + next, std::min<std::size_t>(end - next, 2)}));
+    };
     const std::size_t end = forEachLineBreak(d, size, [&](std::size_t p) {
         if (p < next)
             return; // the LF of a CR LF
-        m_starts.push_back(static_cast<std::uint32_t>(next));
+        line(p);
         next = p + 1;
         if (d[p] == '\r' && next < size && d[next] == '\n')
             ++next;
     });
     m_textEnd = end;
     if (next < end) {
-        m_starts.push_back(static_cast<std::uint32_t>(next));
+        line(end);
         next = end;
     }
     m_mainRows = static_cast<std::uint32_t>(m_starts.size());

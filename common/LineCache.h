@@ -72,6 +72,21 @@ public:
     std::uint32_t rows() const { return m_mainRows + static_cast<std::uint32_t>(m_extra.size()); }
     std::string_view row(std::uint32_t r) const;
     bool dead(std::uint32_t r) const;
+    // A row's first two bytes, the first in the low byte, NUL where the row is shorter: kept
+    // beside the positions, so a pass that only looks at how rows begin never walks the text.
+    std::uint16_t head(std::uint32_t r) const
+    {
+        if (r < m_mainRows)
+            return m_heads[r];
+        return headOf(m_extra[r - m_mainRows]);
+    }
+    static std::uint16_t headOf(std::string_view text)
+    {
+        const auto byte = [&](std::size_t i) {
+            return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+        };
+        return static_cast<std::uint16_t>(byte(0) | byte(1) << 8);
+    }
     std::size_t lineOf(std::uint32_t r) const;
     std::uint32_t rowOf(std::size_t line) const;
     template <typename F> void forEachLine(F&& f) const
@@ -134,6 +149,7 @@ private:
     std::unique_ptr<Buffer> m_buffer;    // the file's bytes as read
     std::size_t m_textEnd = 0;           // the first NUL, or the size
     std::vector<std::uint32_t> m_starts; // main rows, and the end of the text
+    std::vector<std::uint16_t> m_heads;  // main rows
     std::uint32_t m_mainRows = 0;
     std::vector<std::string> m_extra;  // rows appended by edits
     std::vector<std::uint32_t> m_dead; // sorted

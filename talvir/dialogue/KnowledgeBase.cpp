@@ -138,10 +138,16 @@ std::optional<std::size_t> KnowledgeBase::keyPass(std::string_view upperPhrase)
     const PhraseRuns runs(upperPhrase);
     const std::uint32_t rows = m_lines.rows();
     for (std::uint32_t r = 0; r < rows; ++r) {
+        // The line's first two bytes pass over nearly every line before its text is touched.
+        const std::uint16_t head = m_lines.head(r);
+        const char first = static_cast<char>(head & 0xFF);
+        const char second = static_cast<char>(head >> 8);
+        if (second == '\0' || first == '_' || first == '^' ||
+            !runs.mayHold(first, second, second == '^'))
+            continue;
         const std::string_view text = m_lines.row(r);
         // The shortest line that can answer: a one-character key, "^" and ";".
-        if (text.size() < 3 || text[0] == '_' || text[0] == '^' ||
-            !runs.mayHold(text[0], text[1], text[1] == '^') || m_lines.dead(r))
+        if (text.size() < 3 || m_lines.dead(r))
             continue;
         const KbLine line = parseKbLine(text);
         if (line.matchable() && forwardMatchUpper(upperPhrase, line.key, 1) != 0)
@@ -159,10 +165,15 @@ std::optional<std::size_t> KnowledgeBase::wordPass(std::string_view upperPhrase)
     const PhraseRuns runs(upperPhrase);
     const std::uint32_t rows = m_lines.rows();
     for (std::uint32_t r = 0; r < rows; ++r) {
-        const std::string_view text = m_lines.row(r);
+        const std::uint16_t head = m_lines.head(r);
+        const char first = static_cast<char>(head & 0xFF);
+        const char second = static_cast<char>(head >> 8);
         // The key's first word is a run of the phrase too.
-        if (text.size() < 3 || text[0] == '_' || text[0] == '^' ||
-            !runs.mayHold(text[0], text[1], text[1] == ' ' || text[1] == '^') || m_lines.dead(r))
+        if (second == '\0' || first == '_' || first == '^' ||
+            !runs.mayHold(first, second, second == ' ' || second == '^'))
+            continue;
+        const std::string_view text = m_lines.row(r);
+        if (text.size() < 3 || m_lines.dead(r))
             continue;
         const KbLine line = parseKbLine(text);
         if (line.matchable() && wordsMatch(line.key, upperPhrase))
