@@ -187,7 +187,7 @@ TEST(ConsoleSession, AFailingTurnIsReportedOnStandardErrorAndTheSessionGoesOn)
     f.say("сегодня тёплый вечер", {2, 1});
     f.say("привет", {2, 1, 1, 2});
     // The designed message, then the system's reason, on one line.
-    EXPECT_EQ(f.err.str(), "talvir: Cannot open file Base\\W2.Dat  No such file or directory\n");
+    EXPECT_EQ(f.err.str(), "talvir: Cannot open file Base\\W2.Dat: No such file or directory\n");
     EXPECT_EQ(f.printed(), Texts{"Здравствуй!"});
 }
 
@@ -218,7 +218,7 @@ TEST(ConsoleSession, ALogThatCannotBeWrittenIsReportedWithExitStatusOne)
     std::filesystem::create_directory(f.work.path() / "Base/Log.dat");
     f.open({2});
     EXPECT_EQ(f.session->finish(), 1);
-    EXPECT_EQ(f.err.str(), "talvir: Cannot open file Base\\Log.dat  Is a directory\n");
+    EXPECT_EQ(f.err.str(), "talvir: Cannot open file Base\\Log.dat: Is a directory\n");
 }
 
 } // namespace

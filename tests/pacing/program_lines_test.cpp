@@ -217,6 +217,7 @@ TEST_F(ProgramLinesBetweenTurns, EmptyTailIsNeitherShownNorLoggedAndTheTimerEnds
     lines.T13Timer();
     say("как дела", false); // a later turn without a tail
     ctx.configFile.setLines({"a=1", "b=2", "Visual=No", "Sound=Yes"});
+    sound.events.clear(); // what the turns played or stopped is theirs
     const auto shown = pane.lines.size();
     const auto logged = ctx.log.lines.size();
 
