@@ -7,7 +7,6 @@
 #include "talvir/dialogue/ReplyEngine.h"
 
 #include <gtest/gtest.h>
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,7 +28,7 @@ inline void writeLearningBase(TempWorkDir& work)
 // One turn: the phrase (UTF-8) and the draws it takes (remark, long phrase, reply).
 struct ScriptedTurn {
     const char* phrase;
-    std::initializer_list<int> draws;
+    std::vector<int> draws;
 };
 
 // A dialogue of unknown phrases that learns every kind of change: pool lines in both pools,
@@ -58,9 +57,10 @@ struct LearnedFixture : EngineFixture {
         ctx.state.dialogueId = "D1";
         writeLearningBase(work);
     }
-    void say(const std::string& utf8, std::initializer_list<int> draws)
+    void say(const std::string& utf8, const std::vector<int>& draws)
     {
-        random.push(draws);
+        for (const int d : draws)
+            random.push(d);
         ASSERT_TRUE(engine.speakClick(w(utf8)));
         ASSERT_EQ(random.remaining(), 0u) << utf8;
     }
