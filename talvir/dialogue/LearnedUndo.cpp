@@ -206,7 +206,7 @@ std::string UndoStep::what() const
     return inQuotes(t);
 }
 
-std::string UndoPlan::confirmation() const
+std::string UndoPlan::listing(bool done) const
 {
     std::string removed, kept, gone;
     for (const auto& s : steps) {
@@ -217,13 +217,27 @@ std::string UndoPlan::confirmation() const
     }
     std::string text;
     if (!removed.empty())
-        text += "Будет удалено:"_cp + removed;
+        text += (done ? "Удалено:"_cp : "Будет удалено:"_cp) + removed;
     if (!kept.empty())
-        text += (text.empty() ? "" : "\n\n") +
-                "Останется (к ключу с тех пор добавлен другой ответ):"_cp + kept;
+        text += (text.empty() ? "" : "\n\n") + (done ? "Осталось"_cp : "Останется"_cp) +
+                " (к ключу с тех пор добавлен другой ответ):"_cp + kept;
     if (!gone.empty())
         text += (text.empty() ? "" : "\n\n") + "Уже нет в файлах:"_cp + gone;
-    return text + "\n\n" + "Отменить выбранное?"_cp;
+    return text;
+}
+
+std::string UndoPlan::confirmation() const
+{
+    return listing() + "\n\n" + "Отменить выбранное?"_cp;
+}
+
+std::vector<LearnedRecord> lastDialogueChanges(const WorkDir& dir, const std::string& current)
+{
+    const auto groups = LearnedLog::grouped(LearnedLog::offered(LearnedLog::read(dir)));
+    for (const auto& g : groups)
+        if (g.dialogue == current)
+            return g.records;
+    return groups.empty() ? std::vector<LearnedRecord>() : groups.front().records;
 }
 
 std::string UndoPlan::summary() const

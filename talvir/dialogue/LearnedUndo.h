@@ -27,11 +27,18 @@ struct UndoStep {
 struct UndoPlan {
     std::vector<UndoStep> steps;
     bool empty() const { return steps.empty(); }
+    // What goes, what stays and what is gone already, one change a line (Windows-1251).
+    // `done`: told after the changes were taken back.
+    std::string listing(bool done = false) const;
     // The confirmation that names what will be removed (Windows-1251, several lines).
     std::string confirmation() const;
     // What was done, for the user after the undo (Windows-1251, several lines).
     std::string summary() const;
 };
+
+// The changes of the dialogue `current` when it made any, else those of the dialogue that
+// made the newest change still offered (that of an earlier run, or of another copy).
+std::vector<LearnedRecord> lastDialogueChanges(const WorkDir& dir, const std::string& current);
 
 // What taking back these records would do to the files as they are now; nothing is written.
 // Records already taken back (by this or another copy of the program) are left out.
