@@ -4,6 +4,7 @@
 #include "qtplatform/QtText.h"
 #include "talvir/dialogue/LearnedUndo.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -63,7 +64,7 @@ LearnedWindow::LearnedWindow(WorkDir dir, Clock& clock, gui::DialogPort& dialogs
 {
     setObjectName(QStringLiteral("LearnedWindow"));
     setWindowTitle(QStringLiteral("Выученное"));
-    resize(640, 420);
+    resize(760, 440);
 
     Filter = new QLineEdit(this);
     Filter->setObjectName(QStringLiteral("Filter"));
@@ -79,6 +80,15 @@ LearnedWindow::LearnedWindow(WorkDir dir, Clock& clock, gui::DialogPort& dialogs
     List->setRootIsDecorated(true);
     List->setUniformRowHeights(true);
     List->header()->setStretchLastSection(true);
+    // Room for a moment, a kind and a file with its line, whatever the font.
+    const QFontMetrics metrics(List->font());
+    List->header()->resizeSection(
+        0, 2 * List->indentation() +
+               metrics.horizontalAdvance(QStringLiteral("2026-12-15 00:00:00")) +
+               3 * metrics.averageCharWidth());
+    List->header()->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("ответ к ключу  ")));
+    List->header()->resizeSection(
+        2, metrics.horizontalAdvance(QStringLiteral("Base\\Words.Dat:00000  ")));
 
     Count = new QLabel(this);
     Count->setObjectName(QStringLiteral("Count"));
