@@ -88,12 +88,14 @@ bool removeEntry(std::string& line, std::string_view phrase, bool& wasLast)
     }
 }
 
-// The line holding `wanted`: the one at the recorded place when it is there, else the last.
-std::optional<size_t> findLine(const Lines& lines, size_t recorded, const std::string& wanted)
+// The line holding `wanted`: the one at the recorded place when it is there, else the last
+// one from `from` on.
+std::optional<size_t> findLine(const Lines& lines, size_t recorded, const std::string& wanted,
+                               size_t from)
 {
-    if (recorded >= 2 && recorded <= lines.size() && lines[recorded - 1] == wanted)
+    if (recorded > from && recorded <= lines.size() && lines[recorded - 1] == wanted)
         return recorded - 1;
-    for (size_t i = lines.size(); i-- > 1;)
+    for (size_t i = lines.size(); i-- > from;)
         if (lines[i] == wanted)
             return i;
     return std::nullopt;
@@ -109,8 +111,9 @@ Outcome takeBack(Files& files, const LearnedRecord& r)
     switch (r.kind) {
     case Kind::Pool:
     case Kind::Collection: {
-        const std::string wanted = r.kind == Kind::Pool ? r.text : ">>> " + r.text;
-        const auto at = findLine(*lines, r.line, wanted);
+        // A pool's first line is never learned; a collection's may be.
+        const bool pool = r.kind == Kind::Pool;
+        const auto at = findLine(*lines, r.line, pool ? r.text : ">>> " + r.text, pool ? 1 : 0);
         if (!at)
             return Outcome::Gone;
         lines->erase(lines->begin() + static_cast<std::ptrdiff_t>(*at));
@@ -118,7 +121,7 @@ Outcome takeBack(Files& files, const LearnedRecord& r)
         return Outcome::Removed;
     }
     case Kind::Key: {
-        const auto at = findLine(*lines, r.line, r.text + "^");
+        const auto at = findLine(*lines, r.line, r.text + "^", 0);
         if (at) {
             lines->erase(lines->begin() + static_cast<std::ptrdiff_t>(*at));
             files.changed(r.file);

@@ -306,6 +306,51 @@ TEST(CrashConsistencyJournal, AKillAtAnyStepLeavesAChangeWithItsRecordOrNeither)
     EXPECT_GT(kills, 30) << "too few storage calls to cover a turn";
 }
 
+// Taking back what six turns learned, stopped before each of its storage calls in turn:
+// after recovery the files hold everything the turns learned, with every change still
+// offered, or nothing of it, with nothing offered.
+TEST(CrashConsistencyJournal, AnUndoKilledAtAnyStepTakesBackAllOrNothing)
+{
+    const char* const kept[] = {"Base/Words.Dat", "Base/W1.Dat", "Base/W2.Dat",
+                                "Base/Collection.Dat", "Base/Learned.log"};
+    int kills = 0;
+    bool completed = false;
+    for (int call = 1; call < 200 && !completed && !::testing::Test::HasFailure(); ++call) {
+        SCOPED_TRACE("undo killed before storage call " + std::to_string(call));
+        CrashWorld world;
+        const std::string dir = world.work.path().string();
+        std::map<std::string, std::string> original, learned, now;
+        for (const char* file : kept)
+            original[file] = world.work.exists(file) ? world.work.readBytes(file) : "";
+        bool killed = false;
+        finish(startLearner({HELPER_crash_learner, dir, "u", "6"}), killed);
+        ASSERT_FALSE(killed);
+        for (const char* file : kept)
+            learned[file] = world.work.readBytes(file);
+        const size_t offered = LearnedLog::offered(LearnedLog::read(world.work.dir())).size();
+        ASSERT_GE(offered, 10u);
+
+        finish(startLearner({HELPER_crash_undoer, dir, std::to_string(call)}), killed);
+        kills += killed ? 1 : 0;
+        completed = !killed;
+        recoverFolder(world.work.dir(), world.work.path() / "Base");
+        for (const char* file : kept)
+            now[file] = world.work.readBytes(file);
+        const size_t left = LearnedLog::offered(LearnedLog::read(world.work.dir())).size();
+        if (now == learned) {
+            EXPECT_FALSE(completed) << "a complete undo changed nothing";
+            EXPECT_EQ(left, offered);
+            continue;
+        }
+        for (const char* file :
+             {"Base/Words.Dat", "Base/W1.Dat", "Base/W2.Dat", "Base/Collection.Dat"})
+            EXPECT_EQ(now[file], original[file]) << file << " is half taken back";
+        EXPECT_EQ(left, 0u);
+    }
+    EXPECT_TRUE(completed) << "the undo never got through";
+    EXPECT_GT(kills, 10) << "too few storage calls to cover an undo";
+}
+
 struct RestartCase {
     const char* name;
     std::vector<std::string> restart; // the arguments after the directory

@@ -147,6 +147,17 @@ TEST(LearnedUndoDialogue, TheConfirmationNamesWhatWillGoAndNothingIsWrittenForIt
         EXPECT_NE(text.find(named), std::string::npos) << named << " missing in\n" << text;
 }
 
+TEST(LearnedUndoDialogue, ACollectedPhraseLeavesCollectionDatEvenAsItsFirstLine)
+{
+    test::LearnedFixture f;
+    f.say("ты болван", {1, 0});
+    ASSERT_EQ(f.work.readUtf8Lines("Base/Collection.Dat"), (Texts{">>> Ты болван."}));
+    const UndoPlan plan = undoAll(f, [](auto&) { return true; });
+    ASSERT_EQ(plan.steps.size(), 1u);
+    EXPECT_EQ(plan.steps[0].outcome, Outcome::Removed);
+    EXPECT_EQ(f.work.readBytes("Base/Collection.Dat"), "");
+}
+
 TEST(LearnedUndoDialogue, AChangeEditedAwayByHandCountsAsTakenBack)
 {
     test::LearnedFixture f;
