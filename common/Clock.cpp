@@ -45,6 +45,16 @@ std::string format(nl_item item, const char* fallback)
 
 } // namespace
 
+std::string Clock::stamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    ::localtime_r(&now, &tm);
+    char buffer[32] = {};
+    const size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &tm);
+    return std::string(buffer, n);
+}
+
 std::string SystemClock::longTime()
 {
     return format(T_FMT, "%H:%M:%S");

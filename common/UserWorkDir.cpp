@@ -1,5 +1,6 @@
 #include "common/UserWorkDir.h"
 
+#include "common/StorageCalls.h"
 #include "common/TextFiles.h"
 #include "common/WorkDir.h"
 
@@ -26,20 +27,6 @@ std::string homeFromPasswd()
     return "/";
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // Puts the bytes at target unless something is already there. The temporary carries the
 // marker that the recovery of a folder knows, so a start killed mid-copy leaves nothing
 // that the next start does not clean up. Returns an error text, empty on success.
@@ -50,7 +37,8 @@ std::string placeNew(const fs::path& target, std::string_view bytes)
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return std::strerror(errno);
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    StorageCalls& calls = StorageCalls::system();
+    const bool written = calls.write(fd, temp, bytes) && calls.syncFile(fd, temp);
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
     std::string error;

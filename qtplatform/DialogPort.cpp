@@ -9,6 +9,8 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace talvir::gui {
 
@@ -69,6 +71,22 @@ std::optional<QFont> QtDialogs::chooseFont(const QFont& initial, FontSizes sizes
     if (sizes.only > 0)
         chosen.setPointSize(sizes.only);
     return chosen;
+}
+
+bool QtDialogs::confirm(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, m_parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void QtDialogs::inform(const QString& title, const QString& text)
+{
+    QMessageBox::information(m_parent, title, text);
 }
 
 } // namespace talvir::gui

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 #include <optional>
 
 class QWidget;
@@ -20,6 +21,10 @@ public:
     virtual ~DialogPort() = default;
     virtual std::optional<QColor> chooseColour(const QColor& initial) = 0;
     virtual std::optional<QFont> chooseFont(const QFont& initial, FontSizes sizes) = 0;
+    // A question with "Да" and "Нет": true for "Да".
+    virtual bool confirm(const QString& title, const QString& text) = 0;
+    // A message with "OK".
+    virtual void inform(const QString& title, const QString& text) = 0;
 };
 
 // The real modal dialogs. The font dialog offers face, style and size only.
@@ -29,6 +34,8 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
     std::optional<QColor> chooseColour(const QColor& initial) override;
     std::optional<QFont> chooseFont(const QFont& initial, FontSizes sizes) override;
+    bool confirm(const QString& title, const QString& text) override;
+    void inform(const QString& title, const QString& text) override;
 
 private:
     QWidget* m_parent;

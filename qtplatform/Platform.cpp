@@ -2,13 +2,17 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
+#include <QTranslator>
 #include <cstdlib>
 
 namespace talvir::gui {
@@ -118,6 +122,26 @@ void setUpApplication()
     tips.setColor(QPalette::ToolTipBase, QColor(166, 202, 240));
     tips.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(tips);
+    loadRussianTranslations();
+}
+
+bool loadRussianTranslations()
+{
+    // One translator for the application's life (it goes with the application object);
+    // asked twice, it is installed once.
+    static QPointer<QTranslator> translator;
+    if (translator)
+        return true;
+    auto* candidate = new QTranslator(QCoreApplication::instance());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!candidate->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), folder) ||
+        !QCoreApplication::installTranslator(candidate)) {
+        delete candidate;
+        return false;
+    }
+    translator = candidate;
+    return true;
 }
 
 } // namespace talvir::gui

@@ -9,8 +9,14 @@ namespace talvir::gui {
 void fixMainWindow(QMainWindow& window, int clientWidth, int clientHeight);
 
 // Application-wide set-up shared by both programs: classic Windows faces mapped to
-// installed free ones, the hint colours and timing.
+// installed free ones, the hint colours and timing, the standard dialogs in Russian.
 void setUpApplication();
+
+// Qt's own texts (the colour and font dialogs, the message boxes' buttons, the input
+// line's context menu) in Russian, as every other text of both programs is, whatever the
+// user's locale. False, and Qt's English stays, when Qt's Russian translations are not
+// installed.
+bool loadRussianTranslations();
 
 // The text cursor stops blinking (and stays shown) after this long without a key or a mouse
 // button, as it does on other desktops, and blinks again at the next one: a window left

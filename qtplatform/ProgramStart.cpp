@@ -1,10 +1,12 @@
 #include "qtplatform/ProgramStart.h"
 
 #include "common/UserWorkDir.h"
+#include "qtplatform/Platform.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 #ifndef TALVIR_VERSION
@@ -27,7 +29,7 @@ void printTo(std::FILE* stream, const QString& text)
 }
 
 // The options QApplication takes for itself (X11 and common ones), without their dash.
-const QStringList& windowSystemOptions()
+const QStringList& qtOwnOptions()
 {
     static const QStringList names = {
         QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
@@ -81,8 +83,19 @@ ProgramOptions::ProgramOptions(const char* program, const QString& description)
 ProgramOptions::Outcome ProgramOptions::parse(const QStringList& arguments)
 {
     m_error.clear();
-    if (!m_parser.parse(arguments))
+    if (!m_parser.parse(arguments)) {
+        // The window system's options are not wrong: the error names only the others.
+        const QStringList unknown = m_parser.unknownOptionNames();
+        QStringList wrong;
+        for (const QString& name : unknown)
+            if (!qtOwnOptions().contains(name))
+                wrong << name;
+        if (!wrong.isEmpty() && wrong.size() < unknown.size())
+            m_error = wrong.size() == 1
+                          ? QStringLiteral("Unknown option '%1'.").arg(wrong.front())
+                          : QStringLiteral("Unknown options: %1.").arg(wrong.join(", "));
         return Outcome::Bad;
+    }
     if (m_parser.isSet(m_help)) {
         QString text = m_parser.helpText();
         // The usage line names the program, however it was started.
@@ -113,7 +126,7 @@ bool ProgramOptions::onlyWindowSystemOptionsUnknown() const
     if (unknown.isEmpty())
         return false;
     for (const QString& name : unknown)
-        if (!windowSystemOptions().contains(name))
+        if (!qtOwnOptions().contains(name))
             return false;
     return true;
 }
@@ -121,6 +134,42 @@ bool ProgramOptions::onlyWindowSystemOptionsUnknown() const
 bool ProgramOptions::namesPlatform() const
 {
     return m_parser.unknownOptionNames().contains(QStringLiteral("platform"));
+}
+
+std::optional<int> ProgramOptions::readCommandLine(int argc, char** argv)
+{
+    const Outcome outcome = parse(argumentsOf(argc, argv));
+    m_windowSystemOptions = outcome == Outcome::Bad && onlyWindowSystemOptionsUnknown();
+    if (outcome == Outcome::Bad && !m_windowSystemOptions)
+        return badUsage(errorText());
+    if (outcome == Outcome::Done)
+        return EXIT_SUCCESS;
+    return std::nullopt;
+}
+
+std::optional<int> ProgramOptions::requireDisplay(const char* hint)
+{
+    if (displayAvailable() || (m_windowSystemOptions && namesPlatform()))
+        return std::nullopt;
+    // Without a display the window system's options cannot be told from wrong ones.
+    if (m_windowSystemOptions)
+        return badUsage(errorText());
+    printTo(stderr,
+            QStringLiteral("%1: no display found (DISPLAY and WAYLAND_DISPLAY are unset); %2\n")
+                .arg(m_program, QString::fromUtf8(hint)));
+    return EXIT_FAILURE;
+}
+
+std::optional<int> ProgramOptions::readApplicationArguments(const QStringList& arguments)
+{
+    if (!m_windowSystemOptions)
+        return std::nullopt;
+    const Outcome outcome = parse(arguments);
+    if (outcome == Outcome::Bad)
+        return badUsage(errorText());
+    if (outcome == Outcome::Done)
+        return EXIT_SUCCESS;
+    return std::nullopt;
 }
 
 int ProgramOptions::badUsage(const QString& error) const

@@ -31,6 +31,19 @@ public:
     int badUsage(const QString& error) const;
     QString errorText() const { return m_error.isEmpty() ? m_parser.errorText() : m_error; }
 
+    // The steps both programs take to their first window. Each gives nullopt to go on, or
+    // the exit status to leave with after saying why.
+    // The command line as given, before any application object exists: 0 after --help or
+    // --version, 2 after a bad command line. Options of the window system (-platform,
+    // -style, ...) are left for the application object; windowSystemOptions() tells.
+    std::optional<int> readCommandLine(int argc, char** argv);
+    bool windowSystemOptions() const { return m_windowSystemOptions; }
+    // No display (and no -platform naming the window system): says so, with the hint of
+    // what to do instead, and gives 1.
+    std::optional<int> requireDisplay(const char* hint);
+    // Once the application object has taken the window system's options: the rest again.
+    std::optional<int> readApplicationArguments(const QStringList& arguments);
+
     // The directory given with --workdir, made absolute.
     std::optional<std::filesystem::path> workdir() const;
 
@@ -43,6 +56,7 @@ private:
     QCommandLineOption m_version;
     QCommandLineOption m_workdir;
     QString m_error;
+    bool m_windowSystemOptions = false;
 };
 
 QStringList argumentsOf(int argc, char** argv);

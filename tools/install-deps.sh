@@ -3,7 +3,8 @@
 #   tools/install-deps.sh        what make run and make test need (desktop-file-utils,
 #                                appstream and groff-base check the installed desktop entries,
 #                                metadata and manual pages; dpkg-dev computes the package's
-#                                dependencies)
+#                                dependencies; qt6-translations-l10n gives Qt's own dialogs
+#                                and buttons in Russian)
 #   tools/install-deps.sh fuzz   clang with its libFuzzer runtime, for make fuzz
 set -euo pipefail
 if [ "${1:-}" = fuzz ]; then
@@ -15,7 +16,7 @@ if [ "${1:-}" = fuzz ]; then
 else
   packages=(cmake ninja-build g++ make python3 clang-format qt6-base-dev qt6-multimedia-dev
             libgtest-dev libgmock-dev libbenchmark-dev
-            fonts-liberation2
+            fonts-liberation2 qt6-translations-l10n
             desktop-file-utils appstream groff-base dpkg-dev)
 fi
 missing=()

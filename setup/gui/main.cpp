@@ -39,31 +39,13 @@ int main(int argc, char** argv)
     ProgramOptions options("talvir-setup",
                            QStringLiteral("TalvirSetup, the configuration tool of Talvir: the "
                                           "colours, fonts and effect switches of Config.ini."));
-    auto outcome = options.parse(talvir::gui::argumentsOf(argc, argv));
-    // Options of the window system (-platform, -style, ...) are the application's to take.
-    const bool windowSystemOptions =
-        outcome == ProgramOptions::Outcome::Bad && options.onlyWindowSystemOptionsUnknown();
-    if (outcome == ProgramOptions::Outcome::Bad && !windowSystemOptions)
-        return options.badUsage(options.errorText());
-    if (outcome == ProgramOptions::Outcome::Done)
-        return EXIT_SUCCESS;
-
-    if (!talvir::gui::displayAvailable() && !(windowSystemOptions && options.namesPlatform())) {
-        if (windowSystemOptions)
-            return options.badUsage(options.errorText());
-        std::fputs("talvir-setup: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-                   "start TalvirSetup from a desktop session\n",
-                   stderr);
-        return EXIT_FAILURE;
-    }
+    if (const auto leave = options.readCommandLine(argc, argv))
+        return *leave;
+    if (const auto leave = options.requireDisplay("start TalvirSetup from a desktop session"))
+        return *leave;
     QApplication app(argc, argv);
-    if (windowSystemOptions) {
-        outcome = options.parse(app.arguments());
-        if (outcome == ProgramOptions::Outcome::Bad)
-            return options.badUsage(options.errorText());
-        if (outcome == ProgramOptions::Outcome::Done)
-            return EXIT_SUCCESS;
-    }
+    if (const auto leave = options.readApplicationArguments(app.arguments()))
+        return *leave;
     talvir::gui::setUpApplication();
     talvir::gui::setDesktopIdentity(TALVIR_SETUP_APP_ID, TALVIR_APP_ID);
 

@@ -2,8 +2,10 @@
 
 #include "common/Cp1251.h"
 #include "talvir/console/ConsoleInput.h"
+#include "talvir/dialogue/LearnedUndo.h"
 
 namespace talvir::console {
+using namespace talvir::literals;
 namespace {
 
 // A follow-up that never ends (it cannot, with the designed timers) must not hang a
@@ -36,6 +38,8 @@ void ConsoleSession::start()
 void ConsoleSession::say(std::string_view utf8Line)
 {
     if (m_left)
+        return;
+    if (command(utf8Line))
         return;
     const ConsoleLine line = takeConsoleLine(utf8Line);
     if (!line.refusal.empty()) {
@@ -132,6 +136,44 @@ int ConsoleSession::finish()
     });
     m_left = written;
     return written ? 0 : 1;
+}
+
+bool ConsoleSession::command(std::string_view utf8Line)
+{
+    while (!utf8Line.empty() && (utf8Line.back() == '\r' || utf8Line.back() == ' '))
+        utf8Line.remove_suffix(1);
+    if (utf8Line == ":why") {
+        printText(m_ctx.state.lastReason.explain());
+        return true;
+    }
+    if (utf8Line != ":undo")
+        return false;
+    runGuarded(m_reporter, [this] {
+        const auto changes = lastDialogueChanges(m_ctx.dir, m_ctx.state.dialogueId);
+        if (changes.empty()) {
+            printText("Отменять нечего: в журнале выученного нет изменений."_cp);
+            return;
+        }
+        const UndoPlan plan =
+            undoLearned(m_ctx.dir, changes, m_ctx.clock.stamp(), m_ctx.state.dialogueId);
+        // Lines may have moved: a branch is looked for below the answered line no more.
+        m_ctx.state.branchDepth = 0;
+        printText(plan.summary() + "\n" + plan.listing(true));
+    });
+    return true;
+}
+
+void ConsoleSession::printText(const std::string& cp1251Text)
+{
+    std::string text = cp1251::toUtf8(cp1251Text);
+    std::string out;
+    for (char c : text)
+        if (c != '\r')
+            out += c;
+    m_out << out << '\n';
+    m_out.flush();
+    if (!m_out)
+        m_outputGone = true;
 }
 
 void ConsoleSession::print()

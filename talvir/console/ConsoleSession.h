@@ -42,7 +42,10 @@ public:
     // chance; at a terminal the idle count starts too.
     void start();
     // One line of input, as typed and sent with Enter (UTF-8, no line end). A line that
-    // cannot be taken is refused on standard error and takes no turn.
+    // cannot be taken is refused on standard error and takes no turn. Two lines are
+    // commands, not phrases: ":why" prints why the program said its latest line, ":undo"
+    // takes back what the dialogue taught (this session's, or else the latest dialogue's in
+    // the learning journal) and prints what it removed.
     void say(std::string_view utf8Line);
     // Runs every timer due up to the moment, in order.
     void runUntil(Millis moment);
@@ -69,6 +72,8 @@ private:
     void tick(Timer timer);
     void leave();
     void print();
+    bool command(std::string_view utf8Line);
+    void printText(const std::string& cp1251Text);
 
     WorkDir m_dir;
     std::ostream& m_out;

@@ -7,6 +7,7 @@
 #include "common/Random.h"
 #include "common/WorkDir.h"
 #include "settings/SettingsList.h"
+#include "talvir/core/DialogueId.h"
 #include "talvir/core/DialogueState.h"
 #include "talvir/core/LogBuffer.h"
 #include "talvir/core/Ports.h"
@@ -27,6 +28,7 @@ struct Context {
         : dir(dir), random(random), clock(clock), timers(timers), sound(sound), pane(pane),
           cursor(cursor), errors(errors)
     {
+        state.dialogueId = newDialogueId(clock);
     }
 
     WorkDir& dir;

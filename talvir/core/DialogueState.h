@@ -22,6 +22,8 @@ struct DialogueState {
     std::int32_t delayTicks = 0;
     // Why the latest program line was said.
     ReplyReason lastReason;
+    // The dialogue under way, as the learning journal names it (newDialogueId).
+    std::string dialogueId;
 };
 
 } // namespace talvir

@@ -6,6 +6,7 @@
 #include "common/Transaction.h"
 #include "talvir/core/Draw.h"
 #include "talvir/dialogue/KnowledgeBase.h"
+#include "talvir/dialogue/LearnedLog.h"
 #include "talvir/dialogue/PhraseText.h"
 
 #include <algorithm>
@@ -31,7 +32,8 @@ struct WordsChange {
 // allowed, moves the line keyed by the previous answer to the end with the phrase as a
 // new answer. Both are one rewrite of the file, written from the copy in memory.
 WordsChange learnKeyAndAnswer(Transaction& tx, const WorkDir& dir, LineCache& words,
-                              const UnknownPhrase& turn)
+                              const UnknownPhrase& turn, const LearningOrigin& origin,
+                              std::vector<LearnedRecord>& journal)
 {
     WordsChange change;
     const std::string key = keyForm(turn.userPhrase);
@@ -44,14 +46,29 @@ WordsChange learnKeyAndAnswer(Transaction& tx, const WorkDir& dir, LineCache& wo
         return change; // known as a key: nothing is attached either
     auto& edit = change.edit;
     edit.appended.push_back(key + "^");
+    const auto record = [&](LearnedRecord::Kind kind, size_t line, std::string text) {
+        journal.push_back({std::string(origin.time), std::string(origin.dialogue), kind,
+                           std::string(kWords), line, std::move(text)});
+    };
     if (attach) {
         // The first line is never taken; the line just added is.
         if (const auto line = kb.firstWithLineKey(previousKey, 1)) {
             edit.removed.push_back(*line);
             edit.appended.push_back(std::string(kb[*line]) + std::string(turn.userPhrase) + ";");
+            // The key line lands one place higher: the moved line left its place.
+            record(LearnedRecord::Kind::Key, kb.size(), key);
+            record(LearnedRecord::Kind::Answer, *line + 1,
+                   previousKey + "^" + std::string(turn.userPhrase));
         } else if (previousKey == key && kb.size() >= 1) {
             edit.appended.back() += std::string(turn.userPhrase) + ";";
+            record(LearnedRecord::Kind::Key, kb.size() + 1, key);
+            record(LearnedRecord::Kind::Answer, kb.size() + 1,
+                   key + "^" + std::string(turn.userPhrase));
+        } else {
+            record(LearnedRecord::Kind::Key, kb.size() + 1, key);
         }
+    } else {
+        record(LearnedRecord::Kind::Key, kb.size() + 1, key);
     }
     kb.requireRewritable(kWords);
     SoundnessScan scan;
@@ -86,7 +103,7 @@ std::string handleUnknownPhrase(const WorkDir& dir, RandomSource& random, const 
 }
 
 std::string handleUnknownPhrase(const WorkDir& dir, LineCache& words, RandomSource& random,
-                                const UnknownPhrase& turn)
+                                const UnknownPhrase& turn, const LearningOrigin& origin)
 {
     const bool question = !turn.userPhrase.empty() && turn.userPhrase.back() == '?';
     const std::string_view drawn = question ? kQuestions : kOthers;
@@ -95,7 +112,8 @@ std::string handleUnknownPhrase(const WorkDir& dir, LineCache& words, RandomSour
 
     // What the turn learns lands in every file or in none, whatever stops it half way; the
     // locks are held from the draw on, so every file is read once.
-    Transaction tx(dir, {kQuestions, kOthers, kWords});
+    Transaction tx(dir, {kQuestions, kOthers, kWords, LearnedLog::kName});
+    std::vector<LearnedRecord> journal;
     const std::string poolBytes = readPool(dir, drawn);
     const Lines pool = parseLines(poolBytes);
     std::string reply = drawLine(random, pool);
@@ -109,21 +127,28 @@ std::string handleUnknownPhrase(const WorkDir& dir, LineCache& words, RandomSour
             // The reply just drawn, not the phrase, decides which pool the phrase joins.
             const bool toQuestions = reply.find('?') != std::string::npos;
             const std::string_view target = toQuestions ? kQuestions : kOthers;
+            size_t pooledAt = 0;
             if (target == drawn) {
                 requireRewritable(poolBytes, target);
                 Lines grown = pool;
                 grown.emplace_back(turn.userPhrase);
                 tx.write(target, joinLines(grown));
+                pooledAt = grown.size();
             } else {
                 tx.update(target, [&](Lines& lines) {
                     lines.emplace_back(turn.userPhrase);
+                    pooledAt = lines.size();
                     return true;
                 });
             }
+            journal.push_back({std::string(origin.time), std::string(origin.dialogue),
+                               LearnedRecord::Kind::Pool, std::string(target), pooledAt,
+                               std::string(turn.userPhrase)});
         }
     }
     const std::int64_t knownAt = LineCache::nowNs();
-    const WordsChange change = learnKeyAndAnswer(tx, dir, words, turn);
+    const WordsChange change = learnKeyAndAnswer(tx, dir, words, turn, origin, journal);
+    LearnedLog::append(tx, dir, journal);
     tx.commit();
     if (change.staged) {
         // The copy holds what was written; the file's new identity is taken under the lock.

@@ -138,7 +138,8 @@ bool ReplyEngine::speakClick(const std::string& inputText)
         d.fallbackReply = true;
         d.reason = {ReplyReason::Rule::Repetition, "Base\\Povtor.Dat"};
     } else if (Screening::censored(upperPhrase)) {
-        d.answer = Screening::censor(m_ctx.dir, random, userPhrase);
+        d.answer = Screening::censor(m_ctx.dir, random, userPhrase,
+                                     {m_ctx.clock.stamp(), state.dialogueId});
         d.reason = {ReplyReason::Rule::Screening, "Base\\X.Dat"};
     } else {
         const bool keepOutOfPools = Screening::keepOutOfPools(upperPhrase);
@@ -151,9 +152,11 @@ bool ReplyEngine::speakClick(const std::string& inputText)
         } else if (lookUp(m_ctx, userPhrase, d)) {
             d.fallbackReply = false;
         } else {
+            const std::string now = m_ctx.clock.stamp();
             d.answer = handleUnknownPhrase(
                 m_ctx.dir, m_ctx.knowledgeBase, random,
-                {userPhrase, rawLength, keepOutOfPools, remarkDraw, state.previousAnswer});
+                {userPhrase, rawLength, keepOutOfPools, remarkDraw, state.previousAnswer},
+                {now, state.dialogueId});
             d.reason = {ReplyReason::Rule::Pool,
                         userPhrase.back() == '?' ? "Base\\W1.Dat" : "Base\\W2.Dat"};
         }

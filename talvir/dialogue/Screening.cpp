@@ -2,8 +2,10 @@
 
 #include "common/Cp1251.h"
 #include "common/TextFiles.h"
+#include "common/Transaction.h"
 #include "talvir/core/Draw.h"
 #include "talvir/dialogue/ForwardMatch.h"
+#include "talvir/dialogue/LearnedLog.h"
 
 namespace talvir {
 namespace {
@@ -89,13 +91,21 @@ bool Screening::keepOutOfPools(std::string_view upperPhrase)
 }
 
 std::string Screening::censor(const WorkDir& dir, RandomSource& random,
-                              const std::string& userPhrase)
+                              const std::string& userPhrase, const Origin& origin)
 {
+    constexpr std::string_view kCollection = "Base\\Collection.Dat";
     std::string reply = drawLine(random, readLines(dir, "Base\\X.Dat"));
-    updateLines(dir, "Base\\Collection.Dat", [&](Lines& lines) {
+    Transaction tx(dir, {kCollection, LearnedLog::kName});
+    size_t at = 0;
+    tx.update(kCollection, [&](Lines& lines) {
         lines.push_back(">>> " + userPhrase);
+        at = lines.size();
         return true;
     });
+    LearnedLog::append(tx, dir,
+                       {LearnedRecord(origin.time, origin.dialogue, LearnedRecord::Kind::Collection,
+                                      std::string(kCollection), at, userPhrase)});
+    tx.commit();
     return reply;
 }
 

@@ -22,10 +22,15 @@ public:
     static bool censored(std::string_view upperPhrase);
     static bool keepOutOfPools(std::string_view upperPhrase);
 
+    // For the learning journal: the moment and the dialogue of the phrase.
+    struct Origin {
+        std::string time;
+        std::string dialogue;
+    };
     // The reply to a censored phrase, a random line of "Base\X.Dat"; the phrase is added to
-    // "Base\Collection.Dat" as ">>> " and the phrase.
+    // "Base\Collection.Dat" as ">>> " and the phrase, with its record in the learning journal.
     static std::string censor(const WorkDir& dir, RandomSource& random,
-                              const std::string& userPhrase);
+                              const std::string& userPhrase, const Origin& origin = {});
 };
 
 } // namespace talvir

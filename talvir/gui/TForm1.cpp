@@ -252,6 +252,9 @@ void TForm1::buildMenu()
     // Beyond the design's menu: why the program said its latest line.
     Why1 = item(N25, "Why1", QStringLiteral("Почему такой ответ?"));
     connect(Why1, &QAction::triggered, this, [this] { guarded([this] { Why1Click(); }); });
+    // What learning changed, and taking it back.
+    Learned1 = item(N25, "Learned1", QStringLiteral("Выученное..."));
+    connect(Learned1, &QAction::triggered, this, [this] { guarded([this] { Learned1Click(); }); });
 
     N11 = bar->addMenu(QStringLiteral("С&правка"));
     N11->setObjectName(QStringLiteral("N11"));

@@ -41,6 +41,7 @@ namespace talvir {
 class TForm2;
 class TForm3;
 class TForm4;
+class LearnedWindow;
 
 // What the main window works with. The program hands in the real ones; tests hand in
 // recorders, a scripted random source and a fixed clock.
@@ -121,6 +122,8 @@ public:
     void N40Click();
     // Shows which rule gave the latest program line (TForm1Dialogue.cpp).
     void Why1Click();
+    // Opens "Выученное", the list of what learning changed (TForm1Dialogue.cpp).
+    void Learned1Click();
 
     Context& context() { return m_ctx; }
     DialogueOutput& output() { return m_output; }
@@ -172,8 +175,9 @@ public:
     QAction* CpuUser1 = nullptr;
     QAction* Cpu31 = nullptr;
     QAction* N38 = nullptr;
-    QAction* Why1 = nullptr; // "Почему такой ответ?"
-    QMenu* N11 = nullptr;    // С&правка
+    QAction* Why1 = nullptr;     // "Почему такой ответ?"
+    QAction* Learned1 = nullptr; // "Выученное..."
+    QMenu* N11 = nullptr;        // С&правка
     QAction* N12 = nullptr;
 
     // What the colour and font dialogs hold.
@@ -187,6 +191,7 @@ public:
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
+    LearnedWindow* Learned = nullptr; // made on first use
 
 signals:
     void statusPanelChanged();

@@ -1,3 +1,4 @@
+#include "talvir/gui/LearnedWindow.h"
 #include "talvir/gui/TForm1.h"
 
 #include "qtplatform/QtText.h"
@@ -5,7 +6,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -115,8 +115,24 @@ void TForm1::InputChange()
 
 void TForm1::Why1Click()
 {
-    QMessageBox::information(this, QStringLiteral("Почему такой ответ?"),
-                             toQt(m_ctx.state.lastReason.explain()));
+    m_dialogs.inform(QStringLiteral("Почему такой ответ?"), toQt(m_ctx.state.lastReason.explain()));
+}
+
+void TForm1::Learned1Click()
+{
+    if (!Learned) {
+        Learned = new LearnedWindow(
+            m_ctx.dir, m_ctx.clock, m_dialogs, m_services.errors,
+            [this] { return m_ctx.state.dialogueId; }, this);
+        connect(Learned, &LearnedWindow::undone, this, [this] {
+            // Lines may have moved: a branch is looked for below the answered line no more.
+            m_ctx.state.branchDepth = 0;
+        });
+    }
+    Learned->refresh();
+    Learned->show();
+    Learned->raise();
+    Learned->activateWindow();
 }
 
 } // namespace talvir

@@ -1,4 +1,5 @@
 #include "talvir/gui/TForm2.h"
+#include "talvir/gui/WindowSystem.h"
 
 #include "common/ErrorReporter.h"
 #include "qtplatform/InputValidator.h"
@@ -159,12 +160,7 @@ void TForm2::leave()
 
 void TForm2::closeEvent(QCloseEvent* event)
 {
-    if (!isVisible()) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-    Button2Click();
+    gui::closeThroughOwnCommand(*this, event, [this] { Button2Click(); });
 }
 
 } // namespace talvir

@@ -1,4 +1,5 @@
 #include "talvir/gui/TForm3.h"
+#include "talvir/gui/WindowSystem.h"
 
 #include "common/ErrorReporter.h"
 #include "common/TextFiles.h"
@@ -172,12 +173,7 @@ void TForm3::Button2Click()
 
 void TForm3::closeEvent(QCloseEvent* event)
 {
-    if (!isVisible()) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-    Button2Click();
+    gui::closeThroughOwnCommand(*this, event, [this] { Button2Click(); });
 }
 
 } // namespace talvir

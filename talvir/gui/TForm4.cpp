@@ -1,4 +1,5 @@
 #include "talvir/gui/TForm4.h"
+#include "talvir/gui/WindowSystem.h"
 
 #include "common/Cp1251.h"
 #include "common/ErrorReporter.h"
@@ -258,12 +259,7 @@ void TForm4::N3Click()
 
 void TForm4::closeEvent(QCloseEvent* event)
 {
-    if (!isVisible()) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-    guarded([this] { N2Click(); });
+    gui::closeThroughOwnCommand(*this, event, [this] { guarded([this] { N2Click(); }); });
 }
 
 } // namespace talvir

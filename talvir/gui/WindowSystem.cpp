@@ -1,5 +1,6 @@
 #include "talvir/gui/WindowSystem.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
@@ -121,6 +122,17 @@ void captionWithoutButtons(QWidget& window)
 #if QT_CONFIG(xcb)
     window.installEventFilter(new CaptionKeeper(&window));
 #endif
+}
+
+void closeThroughOwnCommand(QWidget& window, QCloseEvent* event,
+                            const std::function<void()>& command)
+{
+    if (!window.isVisible()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    command();
 }
 
 } // namespace talvir::gui

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+class QCloseEvent;
 class QWidget;
 
 namespace talvir::gui {
@@ -15,5 +18,11 @@ bool sendWindowMovesNow();
 // Qt's hints leave the window menu button to the X11 window manager's default, so there
 // the window manager is also told the decorations outright, each time the window is shown.
 void captionWithoutButtons(QWidget& window);
+
+// Such a window can still be closed by the window manager (a keyboard shortcut, a task
+// bar): that close goes through the window's own closing command, so the main window is
+// never left disabled. A window already hidden closes as it is (the program is ending).
+void closeThroughOwnCommand(QWidget& window, QCloseEvent* event,
+                            const std::function<void()>& command);
 
 } // namespace talvir::gui

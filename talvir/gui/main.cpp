@@ -66,14 +66,9 @@ int main(int argc, char** argv)
                        "clean, 1 when anything is reported."));
     options.parser().addOption(check);
 
-    auto outcome = options.parse(talvir::gui::argumentsOf(argc, argv));
-    // Options of the window system (-platform, -style, ...) are the application's to take.
-    const bool windowSystemOptions =
-        outcome == ProgramOptions::Outcome::Bad && options.onlyWindowSystemOptionsUnknown();
-    if (outcome == ProgramOptions::Outcome::Bad && !windowSystemOptions)
-        return options.badUsage(options.errorText());
-    if (outcome == ProgramOptions::Outcome::Done)
-        return EXIT_SUCCESS;
+    if (const auto leave = options.readCommandLine(argc, argv))
+        return *leave;
+    const bool windowSystemOptions = options.windowSystemOptions();
 
     if (!windowSystemOptions && options.parser().isSet(console)) {
         const auto dir = enterWorkDirectory(options);
@@ -97,26 +92,17 @@ int main(int argc, char** argv)
     if (!windowSystemOptions && options.parser().isSet(transcript))
         return options.badUsage(QStringLiteral("--transcript goes with --console"));
 
-    if (!talvir::gui::displayAvailable() && !(windowSystemOptions && options.namesPlatform())) {
-        if (windowSystemOptions)
-            return options.badUsage(options.errorText());
-        std::fputs("talvir: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-                   "start Talvir from a desktop session, or talk in the terminal with "
-                   "talvir --console\n",
-                   stderr);
-        return EXIT_FAILURE;
-    }
+    if (const auto leave = options.requireDisplay(
+            "start Talvir from a desktop session, or talk in the terminal with talvir --console"))
+        return *leave;
     QApplication app(argc, argv);
-    if (windowSystemOptions) {
-        outcome = options.parse(app.arguments());
-        if (outcome == ProgramOptions::Outcome::Bad)
-            return options.badUsage(options.errorText());
-        if (outcome == ProgramOptions::Outcome::Done)
-            return EXIT_SUCCESS;
-        if (options.parser().isSet(console) || options.parser().isSet(transcript))
-            return options.badUsage(
-                QStringLiteral("--console takes no options of the window system"));
-    }
+    if (const auto leave = options.readApplicationArguments(app.arguments()))
+        return *leave;
+    if (windowSystemOptions &&
+        (options.parser().isSet(console) || options.parser().isSet(transcript) ||
+         options.parser().isSet(check)))
+        return options.badUsage(
+            QStringLiteral("--console and --check take no options of the window system"));
     talvir::gui::setUpApplication();
     talvir::gui::setDesktopIdentity(TALVIR_APP_ID, TALVIR_APP_ID);
 

@@ -6,6 +6,7 @@
 #include "settings/Values.h"
 #include "talvir/dialogue/ForwardMatch.h"
 #include "talvir/dialogue/KbLine.h"
+#include "talvir/dialogue/LearnedLog.h"
 
 #include <algorithm>
 #include <array>
@@ -307,6 +308,19 @@ std::vector<CheckFinding> checkWorkingDirectory(const WorkDir& dir)
             checkKnowledgeBase(check, shown, *lines);
         else if (config)
             checkConfig(check, shown, *lines);
+    }
+    // The learning journal is optional: when it is there, its lines must be records.
+    const std::string journal = "Base/Learned.log";
+    if (const auto bytes = readBytes(dir.resolve(LearnedLog::kName))) {
+        if (const auto lines = check.text(journal, *bytes)) {
+            for (size_t i = 0; i < lines->size(); ++i) {
+                LearnedRecord record;
+                if (!LearnedRecord::fromLine((*lines)[i].text, record))
+                    check.add(journal, i + 1,
+                              "no record of the learning journal: the list of what was "
+                              "learned passes it over");
+            }
+        }
     }
     return findings;
 }

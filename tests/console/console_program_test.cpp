@@ -125,6 +125,28 @@ TEST(ConsoleProgram, AnswersAKnownPhraseLearnsAnUnknownOneAndLogsBothAtTheEnd)
     EXPECT_EQ(log.back(), sep);
 }
 
+// ":undo" in a later run takes back what the earlier run taught; ":why" explains a reply.
+TEST(ConsoleProgram, UndoInALaterRunTakesBackTheLastDialoguesLearning)
+{
+    ConsoleFixture f;
+    const std::string words = f.work.readBytes("Base/Words.Dat");
+    const std::string pool = f.work.readBytes("Base/W2.Dat");
+    const auto taught = f.talk("сегодня тёплый вечер\n");
+    ASSERT_EQ(taught.status, 0) << taught.err;
+    ASSERT_NE(f.work.readBytes("Base/Words.Dat"), words);
+
+    const auto undone = f.talk("привет\n:why\n:undo\n");
+    ASSERT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(undone.err, "");
+    const std::string& out = undone.out;
+    EXPECT_NE(out.find("Ключ: ПРИВЕТ\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Отменено изменений: 2.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("- ключ «СЕГОДНЯ ТЁПЛЫЙ ВЕЧЕР» (Base\\Words.Dat)\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(f.work.readBytes("Base/Words.Dat"), words);
+    EXPECT_EQ(f.work.readBytes("Base/W2.Dat"), pool);
+}
+
 TEST(ConsoleProgram, TheAnswerToTheProgramsLineIsAttachedToIt)
 {
     // Two turns in three attach the answer; the third arms a remark instead. Each run

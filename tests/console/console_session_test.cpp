@@ -187,7 +187,7 @@ TEST(ConsoleSession, AFailingTurnIsReportedOnStandardErrorAndTheSessionGoesOn)
     f.say("сегодня тёплый вечер", {2, 1});
     f.say("привет", {2, 1, 1, 2});
     // The designed message, then the system's reason, on one line.
-    EXPECT_EQ(f.err.str(), "talvir: Cannot open file Base\\W2.Dat  No such file or directory\n");
+    EXPECT_EQ(f.err.str(), "talvir: Cannot open file Base\\W2.Dat: No such file or directory\n");
     EXPECT_EQ(f.printed(), Texts{"Здравствуй!"});
 }
 
@@ -218,7 +218,39 @@ TEST(ConsoleSession, ALogThatCannotBeWrittenIsReportedWithExitStatusOne)
     std::filesystem::create_directory(f.work.path() / "Base/Log.dat");
     f.open({2});
     EXPECT_EQ(f.session->finish(), 1);
-    EXPECT_EQ(f.err.str(), "talvir: Cannot open file Base\\Log.dat  Is a directory\n");
+    EXPECT_EQ(f.err.str(), "talvir: Cannot open file Base\\Log.dat: Is a directory\n");
+}
+
+} // namespace
+} // namespace talvir::console
+
+namespace talvir::console {
+namespace {
+
+TEST(ConsoleSession, WhyAndUndoAreCommandsNotPhrases)
+{
+    SessionFixture f;
+    const std::string words = f.work.readBytes("Base/Words.Dat");
+    const std::string pool = f.work.readBytes("Base/W2.Dat");
+    f.open({2});
+    f.say("как дела", {2, 1, 1});
+    f.session->say(":why");
+    f.say("сегодня тёплый вечер", {2, 1, 0});
+    ASSERT_NE(f.work.readBytes("Base/Words.Dat"), words);
+    f.session->say(":undo");
+    f.session->say(":undo ");
+    EXPECT_EQ(f.printed(), (Texts{"Хорошо.", "Ключ: фраза содержит весь ключ строки базы знаний.",
+                                  "Файл: Base\\Words.Dat, строка 2", "Ключ: КАК ДЕЛА",
+                                  "Ответы строки: Хорошо.;", "Понятно.", "Отменено изменений: 2.",
+                                  "Удалено:", "- ключ «СЕГОДНЯ ТЁПЛЫЙ ВЕЧЕР» (Base\\Words.Dat)",
+                                  "- фраза «Сегодня тёплый вечер.» (Base\\W2.Dat)",
+                                  "Отменять нечего: в журнале выученного нет изменений."}));
+    EXPECT_EQ(f.work.readBytes("Base/Words.Dat"), words);
+    EXPECT_EQ(f.work.readBytes("Base/W2.Dat"), pool);
+    EXPECT_EQ(f.err.str(), "");
+    // Neither command is a phrase of the dialogue.
+    for (const auto& line : f.session->context().log.lines)
+        EXPECT_EQ(line.find(':' + std::string("why")), std::string::npos) << line;
 }
 
 } // namespace

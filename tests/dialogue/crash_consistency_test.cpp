@@ -3,6 +3,7 @@
 #include "common/TextFiles.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
+#include "talvir/dialogue/LearnedLog.h"
 #include "talvir/dialogue/PhraseText.h"
 
 #include <chrono>
@@ -35,6 +36,36 @@ using test::w;
 
 const char* const kFiles[] = {"Base/Words.Dat", "Base/W1.Dat", "Base/W2.Dat", "Base/Collection.Dat",
                               "Base/Log.dat"};
+
+// The learning journal against the files: every learned key, pooled phrase and collected
+// line has its record, and every record its change. Returns the mismatches.
+int journalMismatches(test::TempWorkDir& work, const std::string& label)
+{
+    std::set<std::string> keys, pooled, collected, keyRecords, poolRecords, collectRecords;
+    for (const auto& line : parseLines(work.readBytes("Base/Words.Dat"))) {
+        std::string_view key;
+        if (lineKey(line, key) && key.starts_with("CRASH "))
+            keys.insert(std::string(key));
+    }
+    for (const char* pool : {"Base/W1.Dat", "Base/W2.Dat"})
+        for (const auto& line : parseLines(work.readBytes(pool)))
+            if (line.starts_with("crash "))
+                pooled.insert(line);
+    for (const auto& line : parseLines(work.readBytes("Base/Collection.Dat")))
+        collected.insert(line);
+    for (const auto& r : LearnedLog::offered(LearnedLog::read(work.dir()))) {
+        if (r.kind == LearnedRecord::Kind::Key)
+            keyRecords.insert(r.text);
+        else if (r.kind == LearnedRecord::Kind::Pool)
+            poolRecords.insert(r.text);
+        else if (r.kind == LearnedRecord::Kind::Collection)
+            collectRecords.insert(">>> " + r.text);
+    }
+    EXPECT_EQ(keys, keyRecords) << "keys against their records after " << label;
+    EXPECT_EQ(pooled, poolRecords) << "pool lines against their records after " << label;
+    EXPECT_EQ(collected, collectRecords) << "collected lines against their records after " << label;
+    return (keys != keyRecords) + (pooled != poolRecords) + (collected != collectRecords);
+}
 
 struct Learner {
     pid_t pid = -1;
@@ -90,6 +121,7 @@ struct Figures {
     int linesLost = 0;
     int halfTurns = 0;
     int tempsLeft = 0;
+    int unrecorded = 0; // changes without their journal record, or records without change
 };
 
 class CrashWorld {
@@ -187,6 +219,7 @@ public:
                 }
             }
         }
+        figures.unrecorded += journalMismatches(work, label);
         m_seen = std::move(now);
     }
 
@@ -240,11 +273,82 @@ TEST(CrashConsistency, LearnersKilledAtRandomMomentsLoseNothingAndLeaveNothing)
         ++figures.rounds;
     }
     std::printf("crash consistency: %d rounds, %d kills, %d files checked, %d lines lost, "
-                "%d half-done turns, %d temporary files left\n",
+                "%d half-done turns, %d temporary files left, %d changes and records apart\n",
                 figures.rounds, figures.kills, figures.filesChecked, figures.linesLost,
-                figures.halfTurns, figures.tempsLeft);
+                figures.halfTurns, figures.tempsLeft, figures.unrecorded);
     EXPECT_GT(figures.kills, rounds / 4) << "too few rounds ended in a kill to mean anything";
     ::testing::Test::RecordProperty("kills", figures.kills);
+}
+
+// Stopped before each storage call of its turns in turn, a learner leaves every change with
+// its journal record or neither: the journal is written in the changes' transaction.
+TEST(CrashConsistencyJournal, AKillAtAnyStepLeavesAChangeWithItsRecordOrNeither)
+{
+    int kills = 0;
+    bool completed = false;
+    for (int call = 1; call < 400 && !completed && !::testing::Test::HasFailure(); ++call) {
+        CrashWorld world;
+        bool killed = false;
+        // Six turns: questions, statements and a rude one (collected).
+        const std::set<int> done =
+            finish(startLearner({HELPER_crash_learner, world.work.path().string(), "j", "6",
+                                 std::to_string(call)}),
+                   killed);
+        kills += killed ? 1 : 0;
+        completed = !killed;
+        recoverFolder(world.work.dir(), world.work.path());
+        recoverFolder(world.work.dir(), world.work.path() / "Base");
+        Figures figures;
+        SCOPED_TRACE("killed before storage call " + std::to_string(call));
+        world.check("j", done, figures); // the label of the learner's phrases
+    }
+    EXPECT_TRUE(completed) << "the learner never got through its turns";
+    EXPECT_GT(kills, 30) << "too few storage calls to cover a turn";
+}
+
+// Taking back what six turns learned, stopped before each of its storage calls in turn:
+// after recovery the files hold everything the turns learned, with every change still
+// offered, or nothing of it, with nothing offered.
+TEST(CrashConsistencyJournal, AnUndoKilledAtAnyStepTakesBackAllOrNothing)
+{
+    const char* const kept[] = {"Base/Words.Dat", "Base/W1.Dat", "Base/W2.Dat",
+                                "Base/Collection.Dat", "Base/Learned.log"};
+    int kills = 0;
+    bool completed = false;
+    for (int call = 1; call < 200 && !completed && !::testing::Test::HasFailure(); ++call) {
+        SCOPED_TRACE("undo killed before storage call " + std::to_string(call));
+        CrashWorld world;
+        const std::string dir = world.work.path().string();
+        std::map<std::string, std::string> original, learned, now;
+        for (const char* file : kept)
+            original[file] = world.work.exists(file) ? world.work.readBytes(file) : "";
+        bool killed = false;
+        finish(startLearner({HELPER_crash_learner, dir, "u", "6"}), killed);
+        ASSERT_FALSE(killed);
+        for (const char* file : kept)
+            learned[file] = world.work.readBytes(file);
+        const size_t offered = LearnedLog::offered(LearnedLog::read(world.work.dir())).size();
+        ASSERT_GE(offered, 10u);
+
+        finish(startLearner({HELPER_crash_undoer, dir, std::to_string(call)}), killed);
+        kills += killed ? 1 : 0;
+        completed = !killed;
+        recoverFolder(world.work.dir(), world.work.path() / "Base");
+        for (const char* file : kept)
+            now[file] = world.work.readBytes(file);
+        const size_t left = LearnedLog::offered(LearnedLog::read(world.work.dir())).size();
+        if (now == learned) {
+            EXPECT_FALSE(completed) << "a complete undo changed nothing";
+            EXPECT_EQ(left, offered);
+            continue;
+        }
+        for (const char* file :
+             {"Base/Words.Dat", "Base/W1.Dat", "Base/W2.Dat", "Base/Collection.Dat"})
+            EXPECT_EQ(now[file], original[file]) << file << " is half taken back";
+        EXPECT_EQ(left, 0u);
+    }
+    EXPECT_TRUE(completed) << "the undo never got through";
+    EXPECT_GT(kills, 10) << "too few storage calls to cover an undo";
 }
 
 struct RestartCase {

@@ -3,6 +3,7 @@
 #include "settings/Values.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
+#include "support/WindowWorld.h"
 #include "talvir/gui/TForm1.h"
 
 #include <QAction>
@@ -23,33 +24,14 @@ namespace {
 using test::u;
 using Texts = std::vector<std::string>;
 
-// Draws the lowest number every time, so that a turn needs no script.
-struct LowestDraw final : RandomSource {
-    void reseed() override {}
-    int draw(int a, int) override { return a; }
-};
-
 // The main window on a small working directory with the sound on, shown offscreen so that
 // keys travel the way a user's keys do: to the window first, then to the focused control.
-struct InputAidsWindow : ::testing::Test {
-    test::TempWorkDir work;
-    LowestDraw random;
-    test::FixedClock clock;
-    test::RecordingReporter errors;
-    test::FakeSound sound;
+struct InputAidsWindow : ::testing::Test, test::SmallTalkWorld {
     std::unique_ptr<TForm1> form;
 
-    InputAidsWindow()
+    InputAidsWindow() : SmallTalkWorld("ПРИВЕТ^Здравствуй!;", {"KeyBoard.wav", "Button2.wav"})
     {
-        auto config = test::installedConfig();
-        config[settings::row::SoundEffect - 1] = "Sound effect=Yes";
-        work.writeUtf8Lines("Config.ini", config);
-        work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Здравствуй!;"});
-        for (const char* name : {"W1.Dat", "W2.Dat", "CPUpvt.dat"})
-            work.writeUtf8Lines(std::string("Base/") + name, {"Понятно."});
-        work.writeBytes("Sound/KeyBoard.wav", test::pcmWav());
-        work.writeBytes("Sound/Button2.wav", test::pcmWav());
-        form = std::make_unique<TForm1>(Services{work.dir(), random, clock, errors, &sound});
+        form = std::make_unique<TForm1>(services());
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));

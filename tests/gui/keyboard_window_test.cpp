@@ -2,6 +2,7 @@
 #include "settings/Values.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
+#include "support/WindowWorld.h"
 #include "talvir/gui/TForm1.h"
 #include "talvir/gui/TForm4.h"
 
@@ -21,31 +22,14 @@ namespace talvir {
 namespace {
 using Texts = std::vector<std::string>;
 
-struct LowestDraw final : RandomSource {
-    void reseed() override {}
-    int draw(int a, int) override { return a; }
-};
-
 // The main window with its keyboard window, as the program creates them.
-struct KeyboardWindow : ::testing::Test {
-    test::TempWorkDir work;
-    LowestDraw random;
-    test::FixedClock clock;
-    test::RecordingReporter errors;
-    test::FakeSound sound;
+struct KeyboardWindow : ::testing::Test, test::SmallTalkWorld {
     std::unique_ptr<TForm1> form;
     std::unique_ptr<TForm4> keyboard;
 
-    KeyboardWindow()
+    KeyboardWindow() : SmallTalkWorld("ПРИ^Да?;", {"KeyBoard.wav"})
     {
-        auto config = test::installedConfig();
-        config[settings::row::SoundEffect - 1] = "Sound effect=Yes";
-        work.writeUtf8Lines("Config.ini", config);
-        work.writeUtf8Lines("Base/Words.Dat", {"ПРИ^Да?;"});
-        for (const char* name : {"W1.Dat", "W2.Dat", "CPUpvt.dat"})
-            work.writeUtf8Lines(std::string("Base/") + name, {"Понятно."});
-        work.writeBytes("Sound/KeyBoard.wav", test::pcmWav());
-        form = std::make_unique<TForm1>(Services{work.dir(), random, clock, errors, &sound});
+        form = std::make_unique<TForm1>(services());
         keyboard = std::make_unique<TForm4>(*form);
         form->attachForms(nullptr, nullptr, keyboard.get());
         form->show();

@@ -13,7 +13,7 @@
 #include "common/TextFiles.h"
 #include "common/WorkDir.h"
 #include "support/HeadlessPorts.h"
-#include "support/RecordingCalls.h"
+#include "support/KillingCalls.h"
 #include "talvir/core/Context.h"
 #include "talvir/core/DialogueOutput.h"
 #include "talvir/dialogue/ReplyEngine.h"
@@ -29,22 +29,6 @@ using namespace talvir;
 
 namespace {
 
-class KillingCalls final : public test::RecordingCalls {
-public:
-    explicit KillingCalls(std::string kill) : m_kill(std::move(kill)) {}
-    void before(const std::string& call, size_t index) override
-    {
-        if (m_kill.empty())
-            return;
-        const bool byNumber = m_kill.find_first_not_of("0123456789") == std::string::npos;
-        if (byNumber ? std::to_string(index) == m_kill : call == m_kill)
-            ::raise(SIGKILL);
-    }
-
-private:
-    std::string m_kill;
-};
-
 void say(const std::string& text)
 {
     [[maybe_unused]] const auto n = ::write(STDOUT_FILENO, text.data(), text.size());
@@ -58,7 +42,7 @@ int main(int argc, char** argv)
         std::fputs("usage: crash_learner <directory> <label> <turns> [<kill> [start]]\n", stderr);
         return 2;
     }
-    KillingCalls calls(argc > 4 ? argv[4] : "");
+    test::KillingCalls calls(argc > 4 ? argv[4] : "");
     WorkDir dir(argv[1], calls);
     if (argc > 5 && std::string(argv[5]) == "start") {
         recoverFolder(dir, dir.root());

@@ -116,7 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Visual effect"},
         BrokenCase{"ConfigColourOutOfRange", "Config.ini", configWith("12632256", "99999999"), 7,
                    "no colour"},
-        BrokenCase{"ConfigShort", "Config.ini", "\r\n\r\nVisual effect=Yes\r\n", 0, "3 rows"}),
+        BrokenCase{"ConfigShort", "Config.ini", "\r\n\r\nVisual effect=Yes\r\n", 0, "3 rows"},
+        BrokenCase{"JournalLineNoRecord", "Base/Learned.log",
+                   "t|D|key|Base\\Words.Dat:3|КЛЮЧ\r\nзаметка\r\n"_cp, 2, "no record"},
+        BrokenCase{"JournalLoneLf", "Base/Learned.log", "t|D|key|Base\\Words.Dat:3|КЛЮЧ\n"_cp, 1,
+                   "line ends"}),
     test::CaseName());
 
 TEST(BaseCheck, AMissingFileIsNamed)

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace talvir {
 namespace {
@@ -177,6 +178,29 @@ TEST_F(DialogueLogTest, NewDialogueResetsTheDialogueButKeepsThePacingAndArmsTheI
     for (Timer t : {Timer::T3, Timer::T7, Timer::T10, Timer::T13})
         EXPECT_TRUE(timers.armed(t));
     EXPECT_FALSE(timers.armed(Timer::T12)); // no second header
+}
+
+} // namespace
+} // namespace talvir
+
+namespace talvir {
+namespace {
+
+// The learning journal groups by the dialogue's name: a new dialogue gets a new one, made of
+// its start, the process and a count, unique within the process even in one second.
+TEST_F(DialogueLogTest, ANewDialogueIsNamedAfresh)
+{
+    clock.stampText = "2026-12-15 14:05:09";
+    const std::string first = ctx.state.dialogueId;
+    log.newDialogue();
+    const std::string second = ctx.state.dialogueId;
+    log.newDialogue();
+    const std::string third = ctx.state.dialogueId;
+    EXPECT_NE(first, second);
+    EXPECT_NE(second, third);
+    const std::string prefix = "20261215-140509-" + std::to_string(::getpid()) + "-";
+    EXPECT_TRUE(second.starts_with(prefix)) << second;
+    EXPECT_TRUE(third.starts_with(prefix)) << third;
 }
 
 } // namespace

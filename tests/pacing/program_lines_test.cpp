@@ -217,6 +217,7 @@ TEST_F(ProgramLinesBetweenTurns, EmptyTailIsNeitherShownNorLoggedAndTheTimerEnds
     lines.T13Timer();
     say("как дела", false); // a later turn without a tail
     ctx.configFile.setLines({"a=1", "b=2", "Visual=No", "Sound=Yes"});
+    sound.events.clear(); // what the turns played or stopped is theirs
     const auto shown = pane.lines.size();
     const auto logged = ctx.log.lines.size();
 
@@ -349,6 +350,59 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(f.ctx.state.delayTicks, 0);
                    }}),
     test::CaseName());
+
+} // namespace
+} // namespace talvir
+
+namespace talvir {
+namespace {
+
+// "Почему такой ответ?" after each line the program says by itself.
+TEST_F(ProgramLinesBetweenTurns, EveryCannedLineTellsWhyItWasSaid)
+{
+    using Rule = ReplyReason::Rule;
+    const ReplyReason& why = ctx.state.lastReason;
+    work.writeUtf8Lines("Base/Begin.dat", {"Здравствуй!"});
+    work.writeUtf8Lines("Base/AI.dat", {"(первая строка не звучит)", "Кстати, я тут."});
+
+    random.push({1, 0});
+    lines.T10Timer();
+    EXPECT_EQ(pane.texts().back(), "Здравствуй!");
+    EXPECT_EQ(why.rule, Rule::Greeting);
+    EXPECT_EQ(why.file, "Base\\Begin.dat");
+
+    say("что нового", true);
+    ASSERT_EQ(why.rule, Rule::KeyPass);
+    ctx.state.delayTicks = 0;
+    for (int tick = 0; tick < 100 && why.rule != Rule::TailLine; ++tick) {
+        random.push(0); // the shortest wait
+        lines.T13Timer();
+    }
+    EXPECT_EQ(pane.texts().back(), "Новый хвост");
+    EXPECT_EQ(why.rule, Rule::TailLine);
+    EXPECT_EQ(why.file, "Base\\Words.Dat");
+    EXPECT_EQ(why.line, 2u);
+    EXPECT_EQ(u(why.key), "ЧТО НОВОГО");
+    EXPECT_EQ(u(why.answers), "Ничего.|Новый хвост;");
+
+    ctx.state.delayTicks = 0;
+    random.push(1);
+    for (int tick = 0; tick < 10 && why.rule != Rule::Remark; ++tick)
+        lines.T9Timer();
+    EXPECT_EQ(pane.texts().back(), "Кстати, я тут.");
+    EXPECT_EQ(why.rule, Rule::Remark);
+    EXPECT_EQ(why.file, "Base\\AI.dat");
+    EXPECT_EQ(why.line, 2u);
+
+    ctx.state.idleTicks = 89;
+    random.push({90, 0});
+    lines.T2Timer();
+    EXPECT_EQ(pane.texts().back(), "Ты где?");
+    EXPECT_EQ(why.rule, Rule::IdlePrompt);
+    EXPECT_EQ(why.file, "Base\\Pause.Dat");
+    EXPECT_EQ(random.remaining(), 0u);
+    EXPECT_NE(u(why.explain()).find("Base\\Pause.Dat"), std::string::npos) << u(why.explain());
+}
 
 } // namespace
 } // namespace talvir

@@ -45,6 +45,11 @@ struct Home {
         e["HOME"] = dir.path().string();
         e["XDG_DATA_HOME"] = std::nullopt;
         e["LC_ALL"] = "C";
+        // A desktop session's own runtime folder, so Qt has nothing to warn about.
+        const fs::path runtime = dir.path() / ".runtime";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        e["XDG_RUNTIME_DIR"] = runtime.string();
         return e;
     }
     test::ProgramResult run(std::vector<std::string> args, const std::string& input = "")
@@ -86,6 +91,19 @@ TEST_P(ProgramStartBoth, HelpListsTheOptions)
     EXPECT_EQ(console, GetParam().binary == kTalvir.binary);
 }
 
+TEST_P(ProgramStartBoth, WithoutADisplayTheWindowSaysWhatToDoInstead)
+{
+    Home home;
+    const auto run = home.run({GetParam().binary});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_TRUE(run.err.starts_with(std::string(GetParam().name) + ": no display found"))
+        << run.err;
+    const bool console = run.err.find("talvir --console") != std::string::npos;
+    EXPECT_EQ(console, GetParam().binary == kTalvir.binary) << run.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramStartBoth, ::testing::Values(kTalvir, kSetup),
                          test::CaseName());
 
@@ -124,6 +142,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"stray argument", kTalvir, {"--console", "phrase"}, "'phrase'"},
         BadCase{"transcript alone", kTalvir, {"--transcript"}, "--console"},
         BadCase{"setup has no console", kSetup, {"--console"}, "'console'"},
+        BadCase{"window system option without a display", kTalvir, {"-style", "Fusion"}, "'style'"},
+        BadCase{"console with the window system's options",
+                kTalvir,
+                {"--console", "-platform", "offscreen"},
+                "window system"},
+        BadCase{"check with the window system's options",
+                kTalvir,
+                {"--check", "-platform", "offscreen"},
+                "window system"},
+        BadCase{"setup option after the window system's",
+                kSetup,
+                {"-platform", "offscreen", "--x"},
+                "'x'"},
         BadCase{"setup stray argument", kSetup, {"Config.ini"}, "'Config.ini'"}),
     test::CaseName());
 

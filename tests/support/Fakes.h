@@ -39,8 +39,10 @@ class FixedClock final : public Clock {
 public:
     std::string longTime() override { return time; }
     std::string shortDate() override { return date; }
+    std::string stamp() override { return stampText; }
     std::string time = "14:05:09";
     std::string date = "15.12.2026";
+    std::string stampText = "2026-12-15 14:05:09";
 };
 
 class FakeTimers final : public TimerControl {
