@@ -9,6 +9,7 @@
 #include "common/Random.h"
 #include "common/TextFiles.h"
 #include "qtplatform/Platform.h"
+#include "qtplatform/ProgramStart.h"
 #include "talvir/gui/Program.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     }
     // The same assembly as the program's own main().
     talvir::gui::setUpApplication();
+    talvir::gui::setDesktopIdentity("talvir", "talvir");
     const auto root = std::filesystem::current_path();
     const talvir::WorkDir dir(root);
     talvir::recoverFolder(dir, root);
