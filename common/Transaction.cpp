@@ -138,15 +138,19 @@ struct JournalEntry {
     fs::path temp;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::optional<std::uint64_t> appendAt;
 };
 
 std::string journalText(const std::vector<JournalEntry>& entries)
 {
     std::string body = std::string(kJournalHeader) + "\n";
     for (const auto& e : entries) {
-        body += "rename\t" + toHex(e.named.string()) + "\t" + toHex(e.real.string()) + "\t" +
-                toHex(e.temp.string()) + "\t" + std::to_string(e.device) + "\t" +
-                std::to_string(e.inode) + "\n";
+        body += (e.appendAt ? "append\t" : "rename\t") + toHex(e.named.string()) + "\t" +
+                toHex(e.real.string()) + "\t" + toHex(e.temp.string()) + "\t" +
+                std::to_string(e.device) + "\t" + std::to_string(e.inode);
+        if (e.appendAt)
+            body += "\t" + std::to_string(*e.appendAt);
+        body += "\n";
     }
     return body + "end\t" + std::to_string(entries.size()) + "\t" + std::to_string(fnv1a(body)) +
            "\n";
@@ -172,7 +176,8 @@ std::optional<std::vector<JournalEntry>> parseJournal(const fs::path& path)
     std::vector<JournalEntry> entries;
     for (size_t i = 1; i + 1 < lines.size(); ++i) {
         const auto f = split(lines[i], '\t');
-        if (f.size() != 6 || f[0] != "rename")
+        const bool appending = f.size() == 7 && f[0] == "append";
+        if (!appending && (f.size() != 6 || f[0] != "rename"))
             return std::nullopt;
         const auto named = fromHex(f[1]);
         const auto real = fromHex(f[2]);
@@ -184,7 +189,14 @@ std::optional<std::vector<JournalEntry>> parseJournal(const fs::path& path)
         if (std::from_chars(f[4].data(), f[4].data() + f[4].size(), device).ec != std::errc() ||
             std::from_chars(f[5].data(), f[5].data() + f[5].size(), inode).ec != std::errc())
             return std::nullopt;
-        entries.push_back({*named, *real, *temp, device, inode});
+        std::optional<std::uint64_t> appendAt;
+        if (appending) {
+            std::uint64_t at = 0;
+            if (std::from_chars(f[6].data(), f[6].data() + f[6].size(), at).ec != std::errc())
+                return std::nullopt;
+            appendAt = at;
+        }
+        entries.push_back({*named, *real, *temp, device, inode, appendAt});
     }
     if (end[1] != std::to_string(entries.size()))
         return std::nullopt;
@@ -201,6 +213,37 @@ std::vector<fs::path> journalsIn(const fs::path& folder)
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+// Adds the staged bytes of `temp` to `real` at length `at`, cutting off first whatever an
+// earlier attempt added there, then syncs the file and drops the temporary. When the file
+// is shorter than `at` (it was changed behind the locks' back), the bytes go at its end and
+// nothing of it is cut. Returns false, with errno set, when a step fails.
+bool applyAppend(StorageCalls& calls, const fs::path& temp, const fs::path& real, std::uint64_t at)
+{
+    const auto bytes = readBytes(temp);
+    if (!bytes)
+        return false;
+    const int fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && static_cast<std::uint64_t>(st.st_size) >= at)
+        ok = ::ftruncate(fd, static_cast<off_t>(at)) == 0;
+    ok = ok && ::lseek(fd, 0, SEEK_END) >= 0 && calls.write(fd, real, *bytes) &&
+         calls.syncFile(fd, real);
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        errno = error;
+        return false;
+    }
+    // Gone only once the bytes are safe: a temporary still there means "not added yet".
+    return calls.remove(temp);
 }
 
 bool sameFile(const fs::path& path, std::uint64_t device, std::uint64_t inode)
@@ -296,7 +339,8 @@ void Transaction::lockAndRecover()
                 // A temporary that is gone was renamed before the writer died.
                 if (!sameFile(e.temp, e.device, e.inode))
                     continue;
-                if (!calls.rename(e.temp, e.real))
+                if (e.appendAt ? !applyAppend(calls, e.temp, e.real, *e.appendAt)
+                               : !calls.rename(e.temp, e.real))
                     throw TalvirError::cannotCreate(e.named.filename().string(),
                                                     systemReason(errno));
                 folders.insert(e.real.parent_path());
@@ -377,6 +421,18 @@ void Transaction::write(std::string_view name, std::string_view bytes)
 
 void Transaction::write(std::string_view name, const std::function<bool(const Sink&)>& produce)
 {
+    stage(name, produce, false);
+}
+
+void Transaction::append(std::string_view name, std::string_view bytes)
+{
+    stage(
+        name, [&](const Sink& sink) { return sink(bytes); }, true);
+}
+
+void Transaction::stage(std::string_view name, const std::function<bool(const Sink&)>& produce,
+                        bool appending)
+{
     const Target& t = target(name);
     const size_t index = static_cast<size_t>(&t - m_targets.data());
 
@@ -435,17 +491,25 @@ void Transaction::write(std::string_view name, const std::function<bool(const Si
         throw TalvirError::cannotCreate(name, systemReason(error));
     }
 
-    // A file staged twice keeps its last content.
+    // A file staged twice for a rewrite keeps its last content.
     for (auto it = m_staged.begin(); it != m_staged.end(); ++it) {
         if (it->target == index) {
+            if (appending || it->appendAt) {
+                ::unlink(temp.c_str());
+                releaseTemp(temp);
+                throw std::logic_error("a file is replaced or added to once in a transaction");
+            }
             ::unlink(it->temp.c_str());
             releaseTemp(it->temp);
             m_staged.erase(it);
             break;
         }
     }
+    std::optional<std::uint64_t> appendAt;
+    if (appending)
+        appendAt = exists ? static_cast<std::uint64_t>(st.st_size) : 0;
     m_staged.push_back({index, temp, static_cast<std::uint64_t>(own.st_dev),
-                        static_cast<std::uint64_t>(own.st_ino)});
+                        static_cast<std::uint64_t>(own.st_ino), appendAt});
 }
 
 void Transaction::discardStaged()
@@ -462,7 +526,7 @@ void Transaction::commit()
     if (m_staged.empty())
         return;
     StorageCalls& calls = m_dir.calls();
-    if (m_staged.size() == 1) {
+    if (m_staged.size() == 1 && !m_staged.front().appendAt) {
         const Staged& s = m_staged.front();
         const Target& t = m_targets[s.target];
         if (!calls.rename(s.temp, t.real)) {
@@ -481,7 +545,7 @@ void Transaction::commit()
     std::vector<JournalEntry> entries;
     for (const auto& s : m_staged) {
         const Target& t = m_targets[s.target];
-        entries.push_back({t.named, t.real, s.temp, s.device, s.inode});
+        entries.push_back({t.named, t.real, s.temp, s.device, s.inode, s.appendAt});
     }
     const Target& first = m_targets[m_staged.front().target];
     const std::string id = uniqueId();
@@ -518,7 +582,8 @@ void Transaction::commit()
     std::set<fs::path> folders;
     for (const auto& s : m_staged) {
         const Target& t = m_targets[s.target];
-        if (!calls.rename(s.temp, t.real)) {
+        if (s.appendAt ? !applyAppend(calls, s.temp, t.real, *s.appendAt)
+                       : !calls.rename(s.temp, t.real)) {
             // The journal stays: whoever takes these locks next completes the renames.
             const int renameError = errno;
             for (const auto& left : m_staged)

@@ -65,6 +65,15 @@ public:
     using Sink = std::function<bool(std::string_view)>;
     void write(std::string_view name, const std::function<bool(const Sink&)>& produce);
 
+    // Stages bytes to be added at the end of a file (created when missing), so that a file
+    // that only grows costs what is added, not its whole length. The bytes wait in a synced
+    // temporary until commit(), which writes them after what the file held when they were
+    // staged; the journal names that length, so whoever completes a dead writer's
+    // transaction cuts the file back to it and adds the bytes once: never twice, never half.
+    // Throws "Cannot create file <name>" as write() does. Within one transaction a file is
+    // either replaced or added to, once.
+    void append(std::string_view name, std::string_view bytes);
+
     // Puts every staged file in place. Throws "Cannot create file <name>" when a rename fails;
     // then nothing has changed, or, should a rename fail after the journal is in place, the
     // next lock holder completes it.
@@ -95,9 +104,12 @@ private:
         std::filesystem::path temp;
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
+        std::optional<std::uint64_t> appendAt; // added at this length, not renamed over
     };
 
     Transaction(const WorkDir& dir, std::vector<Target> targets);
+    void stage(std::string_view name, const std::function<bool(const Sink&)>& produce,
+               bool appending);
     void lockAndRecover();
     void releaseLocks();
     const Target& target(std::string_view name) const;

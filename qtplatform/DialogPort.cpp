@@ -1,6 +1,7 @@
 #include "qtplatform/DialogPort.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -39,7 +40,7 @@ void fixSize(QFontDialog& dialog)
 
 std::optional<QColor> QtDialogs::chooseColour(const QColor& initial)
 {
-    const QColor chosen = QColorDialog::getColor(initial, m_parent);
+    const QColor chosen = QColorDialog::getColor(initial, owner());
     if (!chosen.isValid())
         return std::nullopt;
     return chosen;
@@ -53,7 +54,7 @@ std::optional<QFont> QtDialogs::chooseFont(const QFont& initial, FontSizes sizes
     shown.setFamily(QFontInfo(initial).family());
     if (sizes.only > 0)
         shown.setPointSize(sizes.only);
-    QFontDialog dialog(shown, m_parent);
+    QFontDialog dialog(shown, owner());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     // No underline or strike-out: their check boxes and the group that holds them go.
     for (auto* box : dialog.findChildren<QCheckBox*>()) {
@@ -73,9 +74,18 @@ std::optional<QFont> QtDialogs::chooseFont(const QFont& initial, FontSizes sizes
     return chosen;
 }
 
+QWidget* QtDialogs::owner() const
+{
+    // Over the window the user is working in (the list of what was learned, say), so that
+    // window stays in front and gets the focus back; else over the program's main window.
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return m_parent;
+}
+
 bool QtDialogs::confirm(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, m_parent);
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, owner());
     QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
     box.setDefaultButton(no);
@@ -86,7 +96,7 @@ bool QtDialogs::confirm(const QString& title, const QString& text)
 
 void QtDialogs::inform(const QString& title, const QString& text)
 {
-    QMessageBox::information(m_parent, title, text);
+    QMessageBox::information(owner(), title, text);
 }
 
 } // namespace talvir::gui

@@ -38,6 +38,7 @@ public:
     void inform(const QString& title, const QString& text) override;
 
 private:
+    QWidget* owner() const;
     QWidget* m_parent;
 };
 

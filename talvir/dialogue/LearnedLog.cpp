@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace talvir {
 namespace {
@@ -196,23 +199,50 @@ std::vector<LearnedDialogue> LearnedLog::grouped(const std::vector<LearnedRecord
     return groups;
 }
 
+namespace {
+
+// True for a file that is missing, empty or whose last byte ends a line. Throws "Cannot
+// open file" when it is there but cannot be read.
+bool endsWithLineEnd(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        throw TalvirError::cannotOpen(LearnedLog::kName, systemReason(errno));
+    }
+    struct stat st {};
+    char last = '\n';
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw TalvirError::cannotOpen(LearnedLog::kName, systemReason(EISDIR));
+    }
+    if (ok && st.st_size > 0)
+        ok = ::pread(fd, &last, 1, st.st_size - 1) == 1;
+    const int error = errno;
+    ::close(fd);
+    if (!ok)
+        throw TalvirError::cannotOpen(LearnedLog::kName, systemReason(error));
+    return last == '\n' || last == '\r';
+}
+
+} // namespace
+
 void LearnedLog::append(Transaction& tx, const WorkDir& dir,
                         const std::vector<LearnedRecord>& records)
 {
     if (records.empty())
         return;
-    // The journal's bytes are kept as they are, whatever they hold: a damaged line stays a
-    // damaged line and never costs the changes their record.
-    int error = 0;
-    auto bytes = readWholeFile(dir.resolve(kName), error);
-    if (!bytes && error != ENOENT)
-        throw TalvirError::cannotOpen(kName, systemReason(error));
-    std::string text = bytes ? std::move(*bytes) : std::string();
-    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
-        text += "\r\n";
+    // The journal only grows: a turn adds its records after the last line, whatever the
+    // lines before hold (a damaged line stays a damaged line and never costs the changes
+    // their record). A last line cut short of its line end gets one first.
+    std::string text;
+    if (!endsWithLineEnd(dir.resolve(kName)))
+        text = "\r\n";
     for (const auto& r : records)
         text += r.toLine() + "\r\n";
-    tx.write(kName, text);
+    tx.append(kName, text);
 }
 
 } // namespace talvir

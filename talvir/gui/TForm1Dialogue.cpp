@@ -128,6 +128,8 @@ void TForm1::Learned1Click()
             // Lines may have moved: a branch is looked for below the answered line no more.
             m_ctx.state.branchDepth = 0;
         });
+        // First shown over the middle of the main window, as a dialog of it is.
+        Learned->move(frameGeometry().center() - Learned->rect().center());
     }
     Learned->refresh();
     Learned->show();

@@ -14,6 +14,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -188,6 +189,107 @@ TEST_F(TransactionTwoFiles, AProgramStartCompletesWhatADeadWriterLeftAndClearsIt
     EXPECT_TRUE(learned());
     EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
 }
+
+// A file that only grows (a journal of changes) beside a file that is rewritten.
+struct TransactionAppend : ::testing::Test {
+    test::TempWorkDir work;
+    test::RecordingCalls calls;
+    WorkDir dir{work.path(), calls};
+
+    TransactionAppend()
+    {
+        work.writeBytes("Base/W2.Dat", "old pool\r\n");
+        work.writeBytes("Base/Learned.log", "first\r\n");
+    }
+    void learnAndRecord()
+    {
+        Transaction tx(dir, {"Base\\W2.Dat", "Base\\Learned.log"});
+        tx.update("Base\\W2.Dat", [](Lines& l) {
+            l.push_back("new pool");
+            return true;
+        });
+        tx.append("Base\\Learned.log", "second\r\n");
+        tx.commit();
+    }
+    bool untouched() const
+    {
+        return work.readBytes("Base/W2.Dat") == "old pool\r\n" &&
+               work.readBytes("Base/Learned.log") == "first\r\n";
+    }
+    bool done() const
+    {
+        return work.readBytes("Base/W2.Dat") == "old pool\r\nnew pool\r\n" &&
+               work.readBytes("Base/Learned.log") == "first\r\nsecond\r\n";
+    }
+};
+
+TEST_F(TransactionAppend, TheAddedBytesFollowTheJournalAndAreSafeBeforeTheirTemporaryGoes)
+{
+    learnAndRecord();
+    EXPECT_TRUE(done());
+    EXPECT_EQ(calls.calls,
+              (Texts{"write temp W2.Dat", "sync temp W2.Dat", "write temp Learned.log",
+                     "sync temp Learned.log", "write journal", "sync journal", "rename journal",
+                     "sync folder Base", "rename temp W2.Dat > W2.Dat", "write Learned.log",
+                     "sync Learned.log", "remove temp Learned.log", "sync folder Base",
+                     "remove journal"}));
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+}
+
+TEST_F(TransactionAppend, AFileThatIsMissingIsCreatedWithTheBytes)
+{
+    fs::remove(work.path() / "Base/Learned.log");
+    learnAndRecord();
+    EXPECT_EQ(work.readBytes("Base/Learned.log"), "second\r\n");
+}
+
+TEST_F(TransactionAppend, AFileIsReplacedOrAddedToOnceInATransaction)
+{
+    Transaction tx(dir, {"Base\\W2.Dat", "Base\\Learned.log"});
+    tx.append("Base\\Learned.log", "a\r\n");
+    EXPECT_THROW(tx.append("Base\\Learned.log", "b\r\n"), std::logic_error);
+    EXPECT_THROW(tx.write("Base\\Learned.log", "c\r\n"), std::logic_error);
+    tx.commit();
+    EXPECT_EQ(work.readBytes("Base/Learned.log"), "first\r\na\r\n");
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+}
+
+class TransactionAppendFailing : public TransactionAppend,
+                                 public ::testing::WithParamInterface<const char*> {};
+
+// Before the journal is in place nothing has changed; after it, whoever takes one of the
+// locks next completes the turn, and the bytes are added exactly once whatever the append
+// had done: nothing, part of its bytes, or all of them with the temporary still there.
+TEST_P(TransactionAppendFailing, EndsWithTheBytesAddedOnceOrNotAtAll)
+{
+    calls.failAt = GetParam();
+    // Up to the journal's folder sync the turn is undone; from the first rename on, done.
+    const std::set<std::string> beforeTheJournal{
+        "write temp W2.Dat", "sync temp W2.Dat", "write temp Learned.log", "sync temp Learned.log",
+        "write journal",     "sync journal",     "rename journal",         "sync folder Base"};
+    const bool committed = !beforeTheJournal.count(GetParam());
+    try {
+        learnAndRecord();
+    } catch (const TalvirError&) {
+    }
+    if (calls.failAt.empty() && std::string(GetParam()) == "write Learned.log") {
+        // As if the process died halfway through the append.
+        const std::string half = work.readBytes("Base/Learned.log") + "sec";
+        work.writeBytes("Base/Learned.log", half);
+    }
+    // The next holder of the pool's lock alone finishes what is left.
+    updateLines(work.dir(), "Base\\W2.Dat", [](Lines&) { return false; });
+    EXPECT_TRUE(committed ? done() : untouched())
+        << work.readBytes("Base/W2.Dat") << "|" << work.readBytes("Base/Learned.log");
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, TransactionAppendFailing,
+                         ::testing::Values("write temp W2.Dat", "sync temp Learned.log",
+                                           "rename journal", "sync folder Base",
+                                           "rename temp W2.Dat > W2.Dat", "write Learned.log",
+                                           "sync Learned.log", "remove temp Learned.log"),
+                         test::CaseName());
 
 TEST(Transaction, TemporariesOfAFileGoWhenItsLockIsTakenWhateverProcessIdTheyCarry)
 {

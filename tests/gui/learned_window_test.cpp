@@ -90,6 +90,15 @@ TEST_F(LearnedWindowTest, IsTheLastItemOfServiceAndListsTheDialogueNewestFirst)
     EXPECT_EQ(window.List->topLevelItemCount(), 0);
 }
 
+TEST_F(LearnedWindowTest, OpensOverTheMiddleOfTheMainWindow)
+{
+    form->move(40, 60);
+    form->show();
+    const LearnedWindow& list = open();
+    const QPoint off = list.frameGeometry().center() - form->frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 4) << off.x() << "," << off.y();
+}
+
 TEST_F(LearnedWindowTest, ChoosingTheDialogueAndUndoLeavesTheKnowledgeBaseByteForByteAsBefore)
 {
     const auto before = knowledge();

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -90,6 +91,23 @@ TEST(DialogPortReal, CancelGivesNothing)
     EXPECT_FALSE(dialogs.chooseFont(QFont(), {}));
     whenDialogOpens([](QDialog&) {}, false);
     EXPECT_FALSE(dialogs.chooseColour(Qt::black));
+}
+
+// A question asked from a window other than the main one (the list of what was learned)
+// stands over that window, so it stays in front and gets the focus back.
+TEST(DialogPortReal, AQuestionStandsOverTheWindowTheUserWorksIn)
+{
+    QWidget main;
+    QWidget list;
+    QtDialogs dialogs(&main);
+    main.show();
+    list.show();
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    QWidget* owner = nullptr;
+    whenDialogOpens([&](QDialog& d) { owner = d.parentWidget(); }, true);
+    dialogs.confirm(QStringLiteral("Выученное"), QStringLiteral("?"));
+    EXPECT_EQ(owner, &list);
 }
 
 } // namespace
