@@ -1,0 +1,309 @@
+#!/usr/bin/env python3
+"""Check the knowledge-base sources the way a writer needs while writing a topic.
+
+    python3 tools/kb_lint.py                 # every check over tools/data_src, a summary
+    python3 tools/kb_lint.py --file 120_     # findings only for source files whose name has 120_
+    python3 tools/kb_lint.py --stats         # sizes only
+
+What it reports (each finding names the source file and line):
+  SHADOW    a key that never answers in the key pass, because an earlier key is part of it
+            (for branch lines: an earlier line of the same block and depth);
+  FRAGMENT  a key word that occurs inside many dictionary words other than at their start,
+            so it fires inside unrelated words (the key "ТЫ ЕШЬ" answers «чем ты увлекаешься»);
+  SHORT     a one-word key of three letters or fewer, which fires inside countless words;
+  QUESTION  an answer that asks the person something and has fewer than three branch lines
+            under its key to take the reply;
+  FEW       a top-level key group with fewer than four answers;
+  CENSORED  a key that the censorship list catches before the knowledge base is looked at;
+  SPELLING  a word of an answer or pool line that Hunspell (ru_RU) does not know, apart from
+            the words listed in tools/data_src/spelling-allowed.txt;
+  REPEATED  the same line twice in a pool, or the same answer twice in one key group.
+Exit status 1 when any finding was printed (SHORT and FEW are counted as findings too).
+"""
+import argparse
+import collections
+import glob
+import os
+import re
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import build_data  # noqa: E402
+from screening import CENSORSHIP, forward_match  # noqa: E402
+
+SRC = build_data.SRC
+DICTIONARY = os.path.join(os.path.dirname(HERE), "data", "Base", "dictionary.dat")
+ALLOWED = os.path.join(SRC, "spelling-allowed.txt")
+
+# A key word is a fragment (the rule of talvir --check) when it has three letters or more, is
+# not one of the dictionary's most frequent words (its first FRAGMENT_COMMON lines: the
+# pronouns and particles a key uses on purpose), at least FRAGMENT_INSIDE dictionary words hold
+# it other than at their start, and those are at least FRAGMENT_RATIO times the words that begin
+# with it.
+FRAGMENT_INSIDE = 20
+FRAGMENT_RATIO = 3
+FRAGMENT_COMMON = 300
+
+
+class Group:
+    def __init__(self, where, depth, keys, answers):
+        self.where, self.depth, self.keys, self.answers = where, depth, keys, answers
+        self.children = []
+
+
+def read_groups():
+    """Top-level groups with their branch groups, in build order, with source places."""
+    top = []
+    for path in sorted(glob.glob(os.path.join(SRC, "words", "*.txt"))):
+        for n, line in enumerate(build_data.source_lines(path), 1):
+            where = "%s:%d" % (os.path.basename(path), n)
+            if not line.strip() or line.startswith("#"):
+                continue
+            depth, keys, answers = build_data.parse_group(line, where)
+            g = Group(where, depth, keys, answers)
+            if depth == 0:
+                top.append(g)
+            else:
+                top[-1].children.append(g)
+    return top
+
+
+def entries(answers):
+    body = answers[:-1] if answers.endswith("@") else answers
+    out = []
+    for entry in body[:-1].split(";"):
+        text, _, tail = entry.partition("|")
+        out.append((text, tail))
+    return out
+
+
+def asks(text):
+    return text.rstrip(" »)").endswith("?")
+
+
+def substrings(key):
+    n = len(key)
+    for i in range(n):
+        for j in range(i + 1, n + 1):
+            yield key[i:j]
+
+
+def check_shadows(top, report):
+    first = {}
+    for g in top:
+        for k in g.keys:
+            hit = None
+            for s in substrings(k):
+                w = first.get(s)
+                if w is not None and forward_match(k + ".", s) is not None:
+                    if hit is None or w[0] < hit[0]:
+                        hit = w
+            if hit is not None:
+                report(g.where, "SHADOW", "%r never answers: %s %r comes first" % (k, hit[1], hit[2]))
+        for k in g.keys:
+            first.setdefault(k, (len(first), g.where, k))
+        # a branch line hidden by an earlier line of the same depth in the block
+        seen = []
+        for c in g.children:
+            # a deeper scan starts below its own line: deeper lines above this one never meet it
+            seen = [s for s in seen if s[0] <= c.depth]
+            for k in c.keys:
+                for d, e, w in seen:
+                    if d == c.depth and forward_match(k + ".", e) is not None:
+                        report(c.where, "SHADOW", "branch %r never answers: %s %r comes first" % (k, w, e))
+                        break
+            seen.extend((c.depth, k, c.where) for k in c.keys)
+
+
+def dictionary_counts(words_needed):
+    """For every needed key word: (dictionary words beginning with it, holding it later)."""
+    with open(DICTIONARY, "rb") as f:
+        words = f.read().decode("cp1251").upper().split("\r\n")
+    starts = collections.Counter()
+    inside = collections.Counter()
+    examples = collections.defaultdict(list)
+    needed = set(words_needed)
+    maxlen = max((len(w) for w in needed), default=0)
+    for w in words:
+        seen_inside = set()
+        for i in range(len(w)):
+            for j in range(i + 1, min(len(w), i + maxlen) + 1):
+                s = w[i:j]
+                if s not in needed:
+                    continue
+                if i == 0:
+                    starts[s] += 1
+                elif s not in seen_inside:
+                    seen_inside.add(s)
+                    inside[s] += 1
+                    if len(examples[s]) < 5:
+                        examples[s].append(w.lower())
+    return starts, inside, examples, set(words[:FRAGMENT_COMMON])
+
+
+def check_fragments(top, report):
+    places = {}
+    for g in top:
+        for c in [g] + g.children:
+            for k in c.keys:
+                for w in k.split(" "):
+                    places.setdefault(w, c.where)
+    starts, inside, examples, common = dictionary_counts(places)
+    for w, where in places.items():
+        if (len(w) >= 3 and w not in common and inside[w] >= FRAGMENT_INSIDE
+                and inside[w] >= FRAGMENT_RATIO * starts[w]):
+            report(where, "FRAGMENT", "key word %r is inside %d dictionary words (%s), begins %d"
+                   % (w, inside[w], ", ".join(examples[w]), starts[w]))
+    shorts = {k: g.where for g in top for k in g.keys if " " not in k and len(k) <= 3}
+    starts, inside, examples, _ = dictionary_counts(shorts)
+    for k, where in shorts.items():
+        if inside[k] >= 3:
+            report(where, "SHORT", "one-word key %r fires inside %d dictionary words (%s)"
+                   % (k, inside[k], ", ".join(examples[k])))
+
+
+def branch_count_below(group_list, index):
+    """Branch lines of depth d+1 written directly under group_list[index] (in one key's block)."""
+    g = group_list[index]
+    n = 0
+    for c in group_list[index + 1:]:
+        if c.depth <= g.depth:
+            break
+        if c.depth == g.depth + 1:
+            n += len(c.keys)
+    return n
+
+
+def check_questions(top, report):
+    for g in top:
+        chain = [g] + g.children
+        for i, c in enumerate(chain):
+            asking = [t + ("|" + tail if tail else "") for t, tail in entries(c.answers)
+                      if asks(t) or (tail and asks(tail))]
+            if asking and branch_count_below(chain, i) < 3:
+                report(c.where, "QUESTION", "%d branch lines under %r, which asks: %s"
+                       % (branch_count_below(chain, i), c.keys[0], asking[0]))
+        if len(entries(g.answers)) < 4:
+            report(g.where, "FEW", "%r has %d answers" % (g.keys[0], len(entries(g.answers))))
+        for c in chain:
+            texts = [t for t, _ in entries(c.answers)]
+            for t, n in collections.Counter(texts).items():
+                if n > 1:
+                    report(c.where, "REPEATED", "answer %r twice in one line" % t)
+
+
+def check_censored(top, report):
+    for g in top:
+        for k in g.keys:
+            for entry in CENSORSHIP:
+                if forward_match(" " + k + ".", entry) is not None:
+                    report(g.where, "CENSORED", "key %r is caught by the censorship entry %r" % (k, entry))
+
+
+def pool_lines():
+    out = []
+    for name in build_data.POOLS:
+        for n, line in enumerate(build_data.source_lines(os.path.join(SRC, name)), 1):
+            if line.strip() and not line.startswith("#"):
+                out.append(("%s:%d" % (name, n), line))
+    return out
+
+
+def check_pools(report):
+    seen = {}
+    for where, line in pool_lines():
+        name = where.split(":")[0]
+        if (name, line) in seen:
+            report(where, "REPEATED", "the same line as %s" % seen[(name, line)])
+        seen.setdefault((name, line), where)
+
+
+def allowed_words():
+    if not os.path.exists(ALLOWED):
+        return set()
+    out = set()
+    for line in build_data.source_lines(ALLOWED):
+        line = line.split("#", 1)[0].strip()
+        if line:
+            out.add(line.lower())
+    return out
+
+
+WORD = re.compile(r"[А-Яа-яЁё]+(?:-[А-Яа-яЁё]+)*")
+
+
+def check_spelling(top, report):
+    texts = []  # (where, text)
+    for g in top:
+        for c in [g] + g.children:
+            for t, tail in entries(c.answers):
+                texts.append((c.where, t))
+                if tail:
+                    texts.append((c.where, tail))
+    texts.extend(pool_lines())
+    first = {}
+    for where, text in texts:
+        for w in WORD.findall(text):
+            first.setdefault(w, where)
+    try:
+        out = subprocess.run(["hunspell", "-d", "ru_RU", "-l"], input="\n".join(first),
+                             capture_output=True, text=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError) as e:
+        report("hunspell", "SPELLING", "cannot run hunspell -d ru_RU (apt-get install hunspell "
+               "hunspell-ru): %s" % e)
+        return
+    allowed = allowed_words()
+    for w in sorted(set(out.split())):
+        if w.lower() in allowed:
+            continue
+        parts = w.split("-")
+        if len(parts) > 1:
+            continue  # hyphenated parts are checked as words of their own
+        report(first.get(w, "?"), "SPELLING", "%r is not in the dictionary" % w)
+
+
+def stats(top):
+    lines = build_data.build_words()
+    keys = sum(1 for l in lines if not l.startswith("_"))
+    branches = len(lines) - keys
+    files = len(glob.glob(os.path.join(SRC, "words", "*.txt")))
+    pools = collections.Counter(where.split(":")[0] for where, _ in pool_lines())
+    print("files %d, key groups %d, keys %d, branch lines %d; remarks %d, greetings %d, "
+          "idle prompts %d" % (files, len(top), keys, branches, pools["ai.txt"],
+                               pools["begin.txt"], pools["pause.txt"]))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--file", help="only findings in source files whose name holds this")
+    ap.add_argument("--stats", action="store_true", help="sizes only")
+    ap.add_argument("--no-spelling", action="store_true", help="skip the Hunspell check")
+    args = ap.parse_args()
+    top = read_groups()
+    if args.stats:
+        stats(top)
+        return 0
+    found = collections.Counter()
+
+    def report(where, kind, message):
+        if args.file and args.file not in where:
+            return
+        found[kind] += 1
+        print("%s: %s %s" % (where, kind, message))
+
+    check_shadows(top, report)
+    check_censored(top, report)
+    check_questions(top, report)
+    check_pools(report)
+    check_fragments(top, report)
+    if not args.no_spelling:
+        check_spelling(top, report)
+    stats(top)
+    print("findings: " + (", ".join("%s %d" % kv for kv in sorted(found.items())) or "none"))
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
