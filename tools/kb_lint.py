@@ -17,7 +17,8 @@ What it reports (each finding names the source file and line):
   CENSORED  a key that the censorship list catches before the knowledge base is looked at;
   SPELLING  a word of an answer or pool line that Hunspell (ru_RU) does not know, apart from
             the words listed in tools/data_src/spelling-allowed.txt;
-  REPEATED  the same line twice in a pool, or the same answer twice in one key group.
+  REPEATED  the same line twice in a pool, or the same answer twice in one key group;
+  FORMAT    a line that tools/build_data.py refuses (left out of the other checks).
 Exit status 1 when any finding was printed (SHORT and FEW are counted as findings too).
 """
 import argparse
@@ -53,19 +54,34 @@ class Group:
         self.children = []
 
 
+FORMAT_ERRORS = []
+
+
 def read_groups():
-    """Top-level groups with their branch groups, in build order, with source places."""
+    """Top-level groups with their branch groups, in build order, with source places.
+
+    A line that build_data.py would refuse is left out and kept in FORMAT_ERRORS."""
     top = []
     for path in sorted(glob.glob(os.path.join(SRC, "words", "*.txt"))):
         for n, line in enumerate(build_data.source_lines(path), 1):
             where = "%s:%d" % (os.path.basename(path), n)
             if not line.strip() or line.startswith("#"):
                 continue
-            depth, keys, answers = build_data.parse_group(line, where)
+            try:
+                depth, keys, answers = build_data.parse_group(line, where)
+            except SystemExit as e:
+                FORMAT_ERRORS.append((where, str(e)))
+                continue
             g = Group(where, depth, keys, answers)
             if depth == 0:
                 top.append(g)
+            elif not top:
+                FORMAT_ERRORS.append((where, "branch before any key"))
             else:
+                prev = top[-1].children[-1].depth if top[-1].children else 0
+                if depth > prev + 1:
+                    FORMAT_ERRORS.append((where, "branch jumps from depth %d to %d" % (prev, depth)))
+                    continue
                 top[-1].children.append(g)
     return top
 
@@ -264,10 +280,20 @@ def check_spelling(top, report):
         report(first.get(w, "?"), "SPELLING", "%r is not in the dictionary" % w)
 
 
-def stats(top):
-    lines = build_data.build_words()
-    keys = sum(1 for l in lines if not l.startswith("_"))
-    branches = len(lines) - keys
+def stats(top, only=None):
+    per_file = collections.Counter()
+    per_file_branches = collections.Counter()
+    for g in top:
+        name = g.where.split(":")[0]
+        n_block = sum(len(c.keys) for c in g.children)
+        per_file[name] += len(g.keys)
+        per_file_branches[name] += len(g.keys) * n_block
+    if only:
+        for name in sorted(per_file):
+            if only in name:
+                print("%s: keys %d, branch lines %d" % (name, per_file[name], per_file_branches[name]))
+    keys = sum(per_file.values())
+    branches = sum(per_file_branches.values())
     files = len(glob.glob(os.path.join(SRC, "words", "*.txt")))
     pools = collections.Counter(where.split(":")[0] for where, _ in pool_lines())
     print("files %d, key groups %d, keys %d, branch lines %d; remarks %d, greetings %d, "
@@ -283,7 +309,7 @@ def main():
     args = ap.parse_args()
     top = read_groups()
     if args.stats:
-        stats(top)
+        stats(top, args.file)
         return 0
     found = collections.Counter()
 
@@ -293,6 +319,8 @@ def main():
         found[kind] += 1
         print("%s: %s %s" % (where, kind, message))
 
+    for where, message in FORMAT_ERRORS:
+        report(where, "FORMAT", message)
     check_shadows(top, report)
     check_censored(top, report)
     check_questions(top, report)
@@ -300,7 +328,7 @@ def main():
     check_fragments(top, report)
     if not args.no_spelling:
         check_spelling(top, report)
-    stats(top)
+    stats(top, args.file)
     print("findings: " + (", ".join("%s %d" % kv for kv in sorted(found.items())) or "none"))
     return 1 if found else 0
 
