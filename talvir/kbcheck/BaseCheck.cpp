@@ -206,22 +206,40 @@ void checkKnowledgeBase(Checker& check, std::string_view file, const std::vector
 
     // A line whose whole key holds an earlier sibling's key never answers: the lookup
     // takes the first fitting line, and every phrase that holds this key holds that one.
+    // The earlier keys a line's key can hold are pieces of it, so each line looks its pieces
+    // up among its earlier siblings' keys instead of trying every earlier sibling.
+    struct Siblings {
+        std::unordered_map<std::string_view, size_t> firstByKey;
+        size_t longest = 0;
+    };
+    std::unordered_map<long, Siblings> siblingsOf;
     for (size_t j = 0; j < lines.size(); ++j) {
         if (!lines[j].matchable)
             continue;
-        const std::string upper = cp1251::upper(lines[j].key);
-        for (size_t i = 0; i < j; ++i) {
-            if (!lines[i].matchable || lines[i].depth != lines[j].depth || parents[i] != parents[j])
-                continue;
-            if (lines[j].key.find(lines[i].key) == std::string_view::npos ||
-                forwardMatchUpper(upper, lines[i].key, 1) == 0)
-                continue;
+        // Siblings share their depth and the line above them; lines without one, by depth.
+        Siblings& siblings =
+            siblingsOf[parents[j] >= 0 ? parents[j] : -1 - static_cast<long>(lines[j].depth)];
+        const std::string_view key = lines[j].key;
+        const std::string upper = cp1251::upper(key);
+        std::optional<size_t> hiddenBy;
+        for (size_t from = 0; from < key.size(); ++from)
+            for (size_t length = 1; length <= siblings.longest && from + length <= key.size();
+                 ++length) {
+                const auto it = siblings.firstByKey.find(key.substr(from, length));
+                if (it == siblings.firstByKey.end() || (hiddenBy && it->second >= *hiddenBy))
+                    continue;
+                if (forwardMatchUpper(upper, it->first, 1) != 0)
+                    hiddenBy = it->second;
+            }
+        if (hiddenBy) {
+            const Seen& earlier = lines[*hiddenBy];
             check.add(file, lines[j].line,
-                      "the key " + quoted(lines[j].key) + " never answers: the earlier key " +
-                          quoted(lines[i].key) + " on line " + std::to_string(lines[i].line) +
+                      "the key " + quoted(key) + " never answers: the earlier key " +
+                          quoted(earlier.key) + " on line " + std::to_string(earlier.line) +
                           " matches every phrase that holds it");
-            break;
         }
+        siblings.firstByKey.try_emplace(key, j);
+        siblings.longest = std::max(siblings.longest, key.size());
     }
 }
 
