@@ -29,9 +29,9 @@ ROOT = os.path.dirname(HERE)
 
 # The first words of each explanation :why prints, and what the turn counts as.
 REASONS = [
-    ("Ветка:", "kb", "branch"),
-    ("Ключ:", "kb", "key"),
-    ("Слова ключа:", "kb", "words"),
+    ("Ветка: фраза подошла", "kb", "branch"),
+    ("Ключ: фраза содержит весь ключ", "kb", "key"),
+    ("Слова ключа: фраза содержит", "kb", "words"),
     ("Продолжение ответа", "kb", "tail"),
     ("Фраза незнакома", "pool", "pool"),
     ("Замечание, которое", "pool", "remark"),
