@@ -66,9 +66,11 @@ QString faceStyle(const QFont& font)
     return best;
 }
 
-// Hiding the effects group leaves the sample's box only its own rows of the dialog's grid,
-// where the sample line gets no height at all: the box keeps the height it had beside the
-// group, so the sample text shows.
+// No underline or strike-out: their check boxes and the group that holds them go. Hidden,
+// the group leaves the sample's box only its own rows of the dialog's grid, where the
+// sample line gets no height at all: the box keeps the height it had beside the group.
+// The sample line is read-only, so it shows the font in an enabled control's colours
+// where the size line is disabled too.
 void hideEffects(QFontDialog& dialog)
 {
     QGroupBox* effects = nullptr;
@@ -78,13 +80,16 @@ void hideEffects(QFontDialog& dialog)
         if (auto* group = qobject_cast<QGroupBox*>(box->parentWidget()))
             effects = group;
     }
-    if (!effects)
-        return;
-    for (auto* edit : dialog.findChildren<QLineEdit*>())
-        if (auto* sample = qobject_cast<QGroupBox*>(edit->parentWidget());
-            sample && sample != effects)
+    for (auto* edit : dialog.findChildren<QLineEdit*>()) {
+        auto* sample = qobject_cast<QGroupBox*>(edit->parentWidget());
+        if (!sample || sample == effects)
+            continue;
+        edit->setReadOnly(true);
+        if (effects)
             sample->setMinimumHeight(sample->sizeHint().height() + effects->sizeHint().height());
-    effects->hide();
+    }
+    if (effects)
+        effects->hide();
 }
 
 } // namespace
@@ -108,7 +113,6 @@ std::optional<QFont> QtDialogs::chooseFont(const QFont& initial, FontSizes sizes
     shown.setStyleName(faceStyle(shown));
     QFontDialog dialog(shown, owner());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
-    // No underline or strike-out.
     hideEffects(dialog);
     // A dialog limited to one size shows that size and offers no other.
     if (sizes.only > 0)

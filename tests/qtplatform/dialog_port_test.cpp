@@ -189,7 +189,8 @@ TEST(DialogPortRealFont, AStylePickedComesBackAsWeightAndSlantOfTheSameFace)
               QFontInfo(initial).styleName().toStdString());
 }
 
-// The sample («Пример») shows its text in the chosen font, with no effects group beside it.
+// The sample («Пример») shows its text in the chosen font, with no effects group beside it
+// and in a dialog limited to one size.
 TEST(DialogPortRealFont, TheSampleShowsItsText)
 {
     for (const int onlySize : {0, 8}) {
@@ -202,6 +203,7 @@ TEST(DialogPortRealFont, TheSampleShowsItsText)
                         sample = edit;
                 ASSERT_NE(sample, nullptr) << "the font dialog has no sample line";
                 EXPECT_TRUE(sample->isVisible());
+                EXPECT_TRUE(sample->isEnabled()) << "a greyed sample";
                 EXPECT_FALSE(sample->text().isEmpty());
                 EXPECT_GE(sample->height(), QFontMetrics(sample->font()).height())
                     << "a sample line " << sample->height() << " px high shows no text";
