@@ -146,11 +146,11 @@ TEST_F(PackageTest, CarriesTheLicencesAndAChangelogOfThisVersion)
     EXPECT_TRUE(copyright->starts_with(
         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
     for (const char* text :
-         {"Copyright: 2026 The Talvir developers\nLicense: MIT\n",
+         {"Copyright: 2026 The Talvir developers\nLicense: BSD-2-Clause\n",
           "Files: data/Base/dictionary.dat\nCopyright: 1997-2008 Alexander I. Lebedev\n",
           " Copyright (c) 1997-2008, Alexander I. Lebedev\n",
           " * Modified versions must be clearly marked as such.\n",
-          "\nLicense: MIT\n Permission is hereby granted"})
+          "\nLicense: BSD-2-Clause\n Redistribution and use in source and binary forms"})
         EXPECT_NE(copyright->find(text), std::string::npos) << text;
 
     const auto changelog =
