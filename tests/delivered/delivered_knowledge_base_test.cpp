@@ -211,10 +211,13 @@ TEST(DeliveredKnowledgeBase, NoBranchIsHiddenBehindAnEarlierBranchOfTheSameScan)
     }
 }
 
-TEST(DeliveredKnowledgeBase, IsLargeEnoughForAFirstHourOfTalk)
+// Deep enough for a flowing conversation: thousands of keys, a block of branches below most
+// of them for the replies to what they ask, four answers or more to every key, follow-up
+// lines, farewells, and branches several replies deep.
+TEST(DeliveredKnowledgeBase, IsDeepEnoughForAFlowingConversation)
 {
     const auto& kb = words();
-    size_t keyLines = 0, blocks = 0, tails = 0, entries = 0, farewells = 0;
+    size_t keyLines = 0, branchLines = 0, blocks = 0, tails = 0, entries = 0, farewells = 0;
     int deepest = 0;
     for (size_t i = 0; i < kb.size(); ++i) {
         const KbLine line = parseKbLine(kb[i]);
@@ -225,18 +228,20 @@ TEST(DeliveredKnowledgeBase, IsLargeEnoughForAFirstHourOfTalk)
                 ++blocks;
             farewells += line.endMarker;
             entries += answers.size();
+            EXPECT_GE(answers.size(), 4u) << "line " << i << " (" << shown(line.key) << ")";
+        } else {
+            ++branchLines;
         }
         deepest = std::max(deepest, line.depth);
         tails += std::count_if(answers.begin(), answers.end(),
                                [](const ChosenAnswer& a) { return !a.tail.empty(); });
     }
-    EXPECT_GE(keyLines, 600u);
-    EXPECT_GE(blocks, 60u);
-    EXPECT_GE(tails, 100u);
+    EXPECT_GE(keyLines, 12000u);
+    EXPECT_GE(branchLines, 30000u);
+    EXPECT_GE(blocks * 2, keyLines) << "most keys have branches for the reply";
+    EXPECT_GE(tails, 2000u);
     EXPECT_GE(farewells, 3u);
     EXPECT_GE(deepest, 3);
-    EXPECT_GE(entries, keyLines * 2);
-    EXPECT_LE(entries, keyLines * 4);
 }
 
 // ------------------------------------------------------------------ behaviour
