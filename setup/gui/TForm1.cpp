@@ -240,23 +240,23 @@ void TForm1::colourClick(ColourButton button, const QComboBox* list)
 
 void TForm1::SB1Click()
 {
-    colourClick(ColourButton::SB1, nullptr);
+    colourClick(ColourButton::MainBackground, nullptr);
 }
 void TForm1::SB2Click()
 {
-    colourClick(ColourButton::SB2, nullptr);
+    colourClick(ColourButton::PaneBackground, nullptr);
 }
 void TForm1::SB3Click()
 {
-    colourClick(ColourButton::SB3, nullptr);
+    colourClick(ColourButton::InputBackground, nullptr);
 }
 void TForm1::SB4Click()
 {
-    colourClick(ColourButton::SB4, ComboBox1);
+    colourClick(ColourButton::ButtonCaption, ComboBox1);
 }
 void TForm1::SB5Click()
 {
-    colourClick(ColourButton::SB5, ComboBox2);
+    colourClick(ColourButton::LineColour, ComboBox2);
 }
 
 void TForm1::SB6Click()

@@ -27,7 +27,7 @@ public:
     // when there was no phrase, nothing remained of it, or, in the Cpu\User mode, the line
     // still holds a reserved character: the window then does what the guard does
     // (ReservedGuard::holdsReserved tells it).
-    bool speakClick(const std::string& inputText);
+    bool takeTurn(const std::string& inputText);
 
     // What the window does after a click of "Сказать": empty the input line after a turn;
     // after a refusal also disable the pane, as the reserved-character guard does.

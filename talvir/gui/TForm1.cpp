@@ -269,13 +269,13 @@ void TForm1::buildTimers()
         void (TForm1::*handler)();
     };
     const Design design[] = {
-        {Timer::T1, 1, &TForm1::T1Timer},    {Timer::T2, 1000, &TForm1::T2Timer},
-        {Timer::T3, 1, &TForm1::T3Timer},    {Timer::T4, 1, &TForm1::T4Timer},
-        {Timer::T5, 1, &TForm1::T5Timer},    {Timer::T6, 1, &TForm1::T6Timer},
-        {Timer::T7, 1, &TForm1::T7Timer},    {Timer::T8, 1000, &TForm1::T8Timer},
-        {Timer::T9, 1000, &TForm1::T9Timer}, {Timer::T10, 1, &TForm1::T10Timer},
-        {Timer::T11, 1, &TForm1::T11Timer},  {Timer::T12, 1, &TForm1::T12Timer},
-        {Timer::T13, 1, &TForm1::T13Timer},
+        {Timer::ControlState, 1, &TForm1::T1Timer},  {Timer::IdleCount, 1000, &TForm1::T2Timer},
+        {Timer::LoadMessage, 1, &TForm1::T3Timer},   {Timer::Farewell, 1, &TForm1::T4Timer},
+        {Timer::ReservedGuard, 1, &TForm1::T5Timer}, {Timer::SelfTalk, 1, &TForm1::T6Timer},
+        {Timer::IntroShake, 1, &TForm1::T7Timer},    {Timer::Statistics, 1000, &TForm1::T8Timer},
+        {Timer::Remark, 1000, &TForm1::T9Timer},     {Timer::Greeting, 1, &TForm1::T10Timer},
+        {Timer::Completion, 1, &TForm1::T11Timer},   {Timer::LogHeader, 1, &TForm1::T12Timer},
+        {Timer::TailLine, 1, &TForm1::T13Timer},
     };
     for (const auto& d : design) {
         m_timers.setInterval(d.timer, d.interval);
@@ -288,10 +288,10 @@ void TForm1::buildTimers()
     // The controls' state, the guard and the idle count follow what changes them: none of
     // them wakes an idle program. The completion lookup (T11) is a one-shot that only an
     // event arms.
-    m_timers.followEvents(Timer::T1, [this] { queueAfterEvent(); });
-    m_timers.followEvents(Timer::T5, [this] { queueAfterEvent(); });
+    m_timers.followEvents(Timer::ControlState, [this] { queueAfterEvent(); });
+    m_timers.followEvents(Timer::ReservedGuard, [this] { queueAfterEvent(); });
     m_timers.followEvents(
-        Timer::T2, [this] { startIdleCount(); }, [this] { m_idleTimer->stop(); });
+        Timer::IdleCount, [this] { startIdleCount(); }, [this] { m_idleTimer->stop(); });
     m_idleTimer = new QTimer(this);
     m_idleTimer->setObjectName(QStringLiteral("T2Wake"));
     m_idleTimer->setSingleShot(true);
@@ -316,7 +316,7 @@ void TForm1::startTimers()
 {
     // The log header comes first, before anything can write a dialogue line; its first
     // tick arms the other start-up one-shots (armStartupOneShots).
-    for (Timer t : {Timer::T12, Timer::T1, Timer::T5, Timer::T2})
+    for (Timer t : {Timer::LogHeader, Timer::ControlState, Timer::ReservedGuard, Timer::IdleCount})
         m_timers.arm(t);
 }
 
@@ -328,7 +328,8 @@ void TForm1::armStartupOneShots()
     // The knowledge-base load before the first turn, then the intro, whose end gives the
     // greeting its chance (so a start-up sees one greeting draw, after the shake).
     // The first lookup ticks before the load, so panel 0 ends with the load's message.
-    for (Timer t : {Timer::T11, Timer::T3, Timer::T7, Timer::T10, Timer::T8})
+    for (Timer t : {Timer::Completion, Timer::LoadMessage, Timer::IntroShake, Timer::Greeting,
+                    Timer::Statistics})
         m_timers.arm(t);
 }
 
@@ -374,7 +375,7 @@ void TForm1::afterEvent()
     m_inAfterEvent = true;
     runGuarded(m_services.errors, [this] {
         guardInput();
-        if (m_timers.armed(Timer::T1))
+        if (m_timers.armed(Timer::ControlState))
             T1Timer();
         syncIdle();
     });

@@ -10,7 +10,7 @@ namespace talvir {
 
 void TForm1::N12Click()
 {
-    m_timers.disarm(Timer::T1);
+    m_timers.disarm(Timer::ControlState);
     Form3->setOuterHeight(historyFold::kFolded); // folded, however it was left
     setEnabled(false);
     // The window manager keeps it above the main window, which a click on the disabled

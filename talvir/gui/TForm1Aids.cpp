@@ -84,7 +84,7 @@ void TForm1::N22Click()
 {
     // The hidden default button holds the keyboard's copy of the completion.
     Talk->setText(toQt(m_completion.completionTail()));
-    m_timers.disarm(Timer::T1);
+    m_timers.disarm(Timer::ControlState);
     setEnabled(false);
     Form4->showKeyboard();
 }

@@ -89,43 +89,43 @@ void TForm1::appearance(AppearanceCommand command)
 
 void TForm1::N6Click()
 {
-    appearance(AppearanceCommand::N6);
+    appearance(AppearanceCommand::WindowColour);
 }
 void TForm1::N21Click()
 {
-    appearance(AppearanceCommand::N21);
+    appearance(AppearanceCommand::PaneColour);
 }
 void TForm1::N16Click()
 {
-    appearance(AppearanceCommand::N16);
+    appearance(AppearanceCommand::InputColour);
 }
 void TForm1::N9Click()
 {
-    appearance(AppearanceCommand::N9);
+    appearance(AppearanceCommand::CaptionColours);
 }
 void TForm1::User1Click()
 {
-    appearance(AppearanceCommand::User1);
+    appearance(AppearanceCommand::UserLineColour);
 }
 void TForm1::Cpu1Click()
 {
-    appearance(AppearanceCommand::Cpu1);
+    appearance(AppearanceCommand::ProgramLineColour);
 }
 void TForm1::Mystring2Click()
 {
-    appearance(AppearanceCommand::Mystring2);
+    appearance(AppearanceCommand::InputTextColour);
 }
 void TForm1::User2Click()
 {
-    appearance(AppearanceCommand::User2);
+    appearance(AppearanceCommand::UserLineFont);
 }
 void TForm1::Cpu2Click()
 {
-    appearance(AppearanceCommand::Cpu2);
+    appearance(AppearanceCommand::ProgramLineFont);
 }
 void TForm1::Mystring1Click()
 {
-    appearance(AppearanceCommand::Mystring1);
+    appearance(AppearanceCommand::InputFont);
 }
 void TForm1::N13Click()
 {

@@ -24,7 +24,7 @@ void TForm1::T1Timer()
     Cancel->setEnabled(s.cancelEnabled);
     N3->setEnabled(s.cancelEnabled);
     if (s.armCompletion)
-        m_timers.arm(Timer::T11);
+        m_timers.arm(Timer::Completion);
     N23->setEnabled(s.completionKeyEnabled);
     Input->setFocus();
 }
@@ -33,7 +33,7 @@ void TForm1::T3Timer()
 {
     // The load runs once: a missing knowledge base is reported once and the input line
     // stays read-only until "Новый диалог" loads again.
-    m_timers.disarm(Timer::T3);
+    m_timers.disarm(Timer::LoadMessage);
     setStatusPanel(0, QStringLiteral("Идёт загрузка подождите..."));
     Input->setReadOnly(true);
     Speak->setEnabled(false);
@@ -82,7 +82,7 @@ void TForm1::T5Timer()
 // character, or after one pass leaves its scan position where it stood.
 void TForm1::guardInput()
 {
-    if (!m_timers.armed(Timer::T5))
+    if (!m_timers.armed(Timer::ReservedGuard))
         return;
     const std::string text = gui::fromQtLossy(Input->text());
     for (size_t tick = 0; tick < text.size(); ++tick) {
@@ -98,7 +98,7 @@ void TForm1::CancelClick()
 {
     m_pane.removeLastLine();
     m_ctx.log.removeLast();
-    m_timers.arm(Timer::T7);
+    m_timers.arm(Timer::IntroShake);
 }
 
 void TForm1::N3Click()

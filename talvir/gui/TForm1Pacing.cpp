@@ -31,7 +31,7 @@ void setTopMenusEnabled(std::initializer_list<QMenu*> menus, bool enabled)
 
 void TForm1::T2Timer()
 {
-    m_repeats.run("T2Timer", [this] { m_programLines.T2Timer(); });
+    m_repeats.run("T2Timer", [this] { m_programLines.countIdleSecond(); });
 }
 
 namespace {
@@ -55,7 +55,7 @@ std::int64_t TForm1::idleTicksElapsed() const
 void TForm1::scheduleIdle()
 {
     m_idleSeen = m_ctx.state.idleTicks;
-    if (!m_timers.armed(Timer::T2)) {
+    if (!m_timers.armed(Timer::IdleCount)) {
         m_idleTimer->stop();
         return;
     }
@@ -71,7 +71,7 @@ void TForm1::scheduleIdle()
 
 void TForm1::syncIdle()
 {
-    if (!m_timers.armed(Timer::T2) || m_ctx.state.idleTicks == m_idleSeen)
+    if (!m_timers.armed(Timer::IdleCount) || m_ctx.state.idleTicks == m_idleSeen)
         return;
     // A turn or the prompt started the count again: it counts from the next tick.
     if (m_ctx.state.idleTicks < m_idleSeen)
@@ -97,34 +97,35 @@ void TForm1::idleWake()
 
 void TForm1::T9Timer()
 {
-    m_repeats.run("T9Timer", [this] { m_programLines.T9Timer(); });
+    m_repeats.run("T9Timer", [this] { m_programLines.sayRemark(); });
 }
 
 void TForm1::T10Timer()
 {
-    m_repeats.run("T10Timer", [this] { m_programLines.T10Timer(); });
+    m_repeats.run("T10Timer", [this] { m_programLines.sayGreeting(); });
 }
 
 void TForm1::T13Timer()
 {
-    m_repeats.run("T13Timer", [this] { m_programLines.T13Timer(); });
+    m_repeats.run("T13Timer", [this] { m_programLines.sayTailLine(); });
 }
 
 void TForm1::T12Timer()
 {
-    m_repeats.run("T12Timer", [this] { m_dialogueLog.T12Timer(); });
+    m_repeats.run("T12Timer", [this] { m_dialogueLog.writeLogHeader(); });
     armStartupOneShots();
 }
 
 void TForm1::T8Timer()
 {
     m_repeats.run("T8Timer", [this] {
-        m_statistics.T8Timer([this](KnowledgeStatistics::Item item, const std::string& suffix) {
-            QAction* a = item == KnowledgeStatistics::Item::Incoming   ? N18
-                         : item == KnowledgeStatistics::Item::Outgoing ? N19
-                                                                       : N20;
-            a->setText(a->text() + gui::toQt(suffix));
-        });
+        m_statistics.countStatistics(
+            [this](KnowledgeStatistics::Item item, const std::string& suffix) {
+                QAction* a = item == KnowledgeStatistics::Item::Incoming   ? N18
+                             : item == KnowledgeStatistics::Item::Outgoing ? N19
+                                                                           : N20;
+                a->setText(a->text() + gui::toQt(suffix));
+            });
     });
 }
 
@@ -158,7 +159,7 @@ void TForm1::T7Timer()
 void TForm1::T4Timer()
 {
     m_repeats.run("T4Timer", [this] {
-        const Farewell::Tick tick = m_farewell.T4Timer();
+        const Farewell::Tick tick = m_farewell.farewellTick();
         if (tick.leave) {
             N4Click();
             return;

@@ -166,7 +166,7 @@ void TForm3::Button1Click()
 
 void TForm3::Button2Click()
 {
-    m_main.timers().arm(Timer::T1);
+    m_main.timers().arm(Timer::ControlState);
     m_main.setEnabled(true);
     hide();
 }

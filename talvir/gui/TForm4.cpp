@@ -208,7 +208,7 @@ void TForm4::T1Timer()
 void TForm4::N2Click()
 {
     m_t1Running = false;
-    m_main.timers().arm(Timer::T1);
+    m_main.timers().arm(Timer::ControlState);
     m_main.setEnabled(true);
     hide();
 }

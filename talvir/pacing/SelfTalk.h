@@ -34,7 +34,7 @@ public:
 
     // The editor window's fields as they stand at this moment.
     struct Fields {
-        std::string path;          // Edit1
+        std::string path;          // the external phrase file
         bool timerVariant = false; // RB2 rather than RB1
         int spinValue = 1;         // SpinEdit1, milliseconds
     };
@@ -45,9 +45,9 @@ public:
         bool talkEnabled = false;
         bool turnTaken = false;
     };
-    // One tick of the driver T6. The file is read into loadtxtCpuCpu at every tick. In the
-    // timer variant the tick sets T6's interval to the period and takes a turn; in the
-    // ENTER variant it enables Talk so that ENTER takes the turn.
+    // One tick of the driver Timer::SelfTalk. The file is read into loadtxtCpuCpu at every tick. In
+    // the timer variant the tick sets Timer::SelfTalk's interval to the period and takes a turn; in
+    // the ENTER variant it enables Talk so that ENTER takes the turn.
     TickResult tick(const Fields& fields, const Turn& turn);
 
     // ENTER in the ENTER variant: the file is read again and one turn is taken.

@@ -9,12 +9,12 @@
 
 namespace talvir {
 
-// What the fast user-interface timer T1 decides at every tick.
+// What the fast user-interface timer Timer::ControlState decides at every tick.
 struct UiState {
     bool speakEnabled = false;         // Speak, EnRus and Talk
-    bool cancelEnabled = false;        // Cancel and N3
-    bool armCompletion = false;        // arm T11
-    bool completionKeyEnabled = false; // N23
+    bool cancelEnabled = false;        // "<" and Ctrl+Z
+    bool armCompletion = false;        // arm Timer::Completion
+    bool completionKeyEnabled = false; // F5
 };
 
 UiState computeUiState(bool inputHasText, int paneLines, bool speedWordChecked,

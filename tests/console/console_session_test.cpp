@@ -195,7 +195,7 @@ TEST(ConsoleSession, TheIdlePromptComesOnlyWhenSomeoneCanFallSilent)
 {
     SessionFixture piped;
     piped.open({2});
-    EXPECT_FALSE(piped.session->timers().armed(Timer::T2));
+    EXPECT_FALSE(piped.session->timers().armed(Timer::IdleCount));
 
     SessionFixture terminal;
     terminal.open({}, {.interactive = true});

@@ -32,9 +32,9 @@ struct AboutWindow : ::testing::Test, test::WindowWorld {
         form = std::make_unique<TForm1>(services());
         about = std::make_unique<TForm3>(*form);
         form->attachForms(nullptr, about.get(), nullptr);
-        form->timers().arm(Timer::T1);
+        form->timers().arm(Timer::ControlState);
     }
-    bool t1Armed() { return form->timers().armed(Timer::T1); }
+    bool t1Armed() { return form->timers().armed(Timer::ControlState); }
     QString memo() const { return about->Memo1->toPlainText(); }
     QColor pictureAt(int x, int y) const
     {

@@ -67,7 +67,7 @@ TEST(ConversationWindow, EnterSendsThePhraseAndTheProgramAnswersAndLearns)
     EXPECT_EQ(f.work.readUtf8Lines("Base/W2.Dat"), (Texts{"Понятно.", "Книга интересная."}));
     EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"),
               (Texts{"ПРИВЕТ^Здравствуй!;", "КНИГА ИНТЕРЕСНАЯ^"}));
-    EXPECT_TRUE(f.form->timers().armed(Timer::T9)); // remark after a fallback reply
+    EXPECT_TRUE(f.form->timers().armed(Timer::Remark)); // remark after a fallback reply
     EXPECT_TRUE(f.reporter.messages.empty());
     EXPECT_EQ(f.random.remaining(), 0u);
 }

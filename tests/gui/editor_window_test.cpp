@@ -39,7 +39,7 @@ struct EditorWindow : ::testing::Test, test::WindowWorld {
         editor = std::make_unique<TForm2>(*form);
         form->attachForms(editor.get(), nullptr, nullptr);
     }
-    bool t1Armed() { return form->timers().armed(Timer::T1); }
+    bool t1Armed() { return form->timers().armed(Timer::ControlState); }
     Lines config() { return readLines(work.dir(), "Config.ini"); }
 };
 
@@ -77,7 +77,7 @@ class EditorWindowLeave : public EditorWindow, public ::testing::WithParamInterf
 TEST_P(EditorWindowLeave, ConfirmConvertsSecondsCancelKeepsMilliseconds)
 {
     const auto& c = GetParam();
-    form->timers().arm(Timer::T1);
+    form->timers().arm(Timer::ControlState);
     form->N38->trigger();
     ASSERT_TRUE(editor->isVisible());
     EXPECT_FALSE(form->isEnabled());
@@ -98,7 +98,7 @@ TEST_P(EditorWindowLeave, ConfirmConvertsSecondsCancelKeepsMilliseconds)
     EXPECT_EQ(config().at(30), c.confirm ? "Adres=E:\\Peer.Dat" : "Adres=D:\\Txt.Dat");
 
     form->T6Timer();
-    EXPECT_EQ(form->timers().interval(Timer::T6), c.interval);
+    EXPECT_EQ(form->timers().interval(Timer::SelfTalk), c.interval);
 
     // Opening again shows the stored path and 1, whatever period is in force.
     form->N38->trigger();
@@ -145,7 +145,7 @@ TEST_F(EditorWindow, ShortSettingsKeepTheEditorClosedWithOneBox)
     work.writeBytes("Config.ini", "Visual effect=Yes\r\n");
     create();
     errors.messages.clear();
-    form->timers().arm(Timer::T1);
+    form->timers().arm(Timer::ControlState);
     form->N38->trigger();
     EXPECT_EQ(errors.messages, std::vector<std::string>{"List index out of bounds (30)"});
     EXPECT_FALSE(editor->isVisible());
@@ -170,12 +170,12 @@ TEST_F(EditorWindow, ChangingAFieldRemovesTheRestoreCheckMarkRestoringDoesNot)
 
 TEST_F(EditorWindow, ModeCommandsSwitchTheMenuTheStatusAndTheTimers)
 {
-    form->timers().arm(Timer::T1);
+    form->timers().arm(Timer::ControlState);
     form->Cpu31->trigger();
     EXPECT_TRUE(form->Cpu31->isChecked());
     EXPECT_FALSE(form->CpuUser1->isChecked());
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("Режим Cpu\\Cpu"));
-    EXPECT_TRUE(form->timers().armed(Timer::T6));
+    EXPECT_TRUE(form->timers().armed(Timer::SelfTalk));
     EXPECT_FALSE(t1Armed());
     EXPECT_TRUE(
         form->RE1->toPlainText().contains(QStringLiteral("Сервис:   // Режим диалога Cpu\\Cpu.")));
@@ -193,7 +193,7 @@ TEST_F(EditorWindow, ModeCommandsSwitchTheMenuTheStatusAndTheTimers)
     EXPECT_FALSE(form->Cpu31->isChecked());
     EXPECT_TRUE(form->Input->text().isEmpty());
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("Режим Cpu\\User"));
-    EXPECT_FALSE(form->timers().armed(Timer::T6));
+    EXPECT_FALSE(form->timers().armed(Timer::SelfTalk));
     EXPECT_TRUE(t1Armed());
 }
 

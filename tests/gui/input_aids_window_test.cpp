@@ -89,12 +89,12 @@ TEST_F(InputAidsWindow, ConvertingALineThatStaysTheSameLeavesItUntouched)
     setInput("да");
     form->T11Timer();
     ASSERT_EQ(form->completion().suggestionIndex(), 0);
-    form->timers().disarm(Timer::T11);
+    form->timers().disarm(Timer::Completion);
     sound.events.clear();
     form->EnRusClick();
     EXPECT_EQ(cues(), Texts{"Button2.wav"}) << "no change of the line, so no key click";
     EXPECT_EQ(form->completion().suggestionIndex(), 0) << "and the lookup is not reset";
-    EXPECT_FALSE(form->timers().armed(Timer::T11));
+    EXPECT_FALSE(form->timers().armed(Timer::Completion));
 }
 
 TEST_F(InputAidsWindow, CtrlSConvertsAsTheButtonDoesAndNothingOnAnEmptyLine)
@@ -122,11 +122,11 @@ TEST_F(InputAidsWindow, SpeedWordTogglesTheCheckMarkAndPanelZero)
 {
     switchOn({"привет"});
     EXPECT_EQ(panel0(), "[NONE]");
-    EXPECT_TRUE(form->timers().armed(Timer::T11));
+    EXPECT_TRUE(form->timers().armed(Timer::Completion));
     form->N24->trigger();
     EXPECT_FALSE(form->N24->isChecked());
     EXPECT_EQ(panel0(), "Загрузка окончена");
-    EXPECT_FALSE(form->timers().armed(Timer::T11));
+    EXPECT_FALSE(form->timers().armed(Timer::Completion));
     form->T1Timer();
     EXPECT_FALSE(form->N23->isEnabled());
 }
@@ -138,14 +138,14 @@ TEST_F(InputAidsWindow, MissingDictionaryIsReportedOnceAndTheSwitchStaysOff)
     EXPECT_EQ(errors.messages, Texts{"Cannot open file Base\\dictionary.dat"});
     EXPECT_FALSE(form->N24->isChecked());
     EXPECT_EQ(panel0(), "Загрузка окончена");
-    EXPECT_FALSE(form->timers().armed(Timer::T11));
+    EXPECT_FALSE(form->timers().armed(Timer::Completion));
 }
 
 TEST_F(InputAidsWindow, TypingShowsTheSuggestionAndF5CompletesIt)
 {
     switchOn({"привет", "пример"});
     type("Скажи при");
-    EXPECT_TRUE(form->timers().armed(Timer::T11));
+    EXPECT_TRUE(form->timers().armed(Timer::Completion));
     form->T11Timer();
     EXPECT_EQ(panel0(), "привет");
     form->T1Timer();
@@ -171,7 +171,7 @@ TEST_F(InputAidsWindow, TheHookSeesEachKeyBeforeTheLineDoes)
     ASSERT_EQ(panel0(), "при");
     press(Qt::Key_Down);
     EXPECT_EQ(panel0(), "привет") << "the hook shows the entry it moved to";
-    EXPECT_TRUE(form->timers().armed(Timer::T11));
+    EXPECT_TRUE(form->timers().armed(Timer::Completion));
     form->T11Timer();
     EXPECT_EQ(panel0(), "прилив");
     press(Qt::Key_Up);

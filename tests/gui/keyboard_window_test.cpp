@@ -61,12 +61,12 @@ TEST_F(KeyboardWindow, OpeningDisablesTheMainWindowAndStopsItsTimerAndHidingUndo
     EXPECT_EQ(keyboard->windowTitle(), QStringLiteral("Виртуальная клавиатура"));
     open();
     EXPECT_FALSE(form->isEnabled());
-    EXPECT_FALSE(form->timers().armed(Timer::T1));
+    EXPECT_FALSE(form->timers().armed(Timer::ControlState));
     EXPECT_TRUE(keyboard->isEnabled());
     keyboard->N2->trigger();
     EXPECT_FALSE(keyboard->isVisible());
     EXPECT_TRUE(form->isEnabled());
-    EXPECT_TRUE(form->timers().armed(Timer::T1));
+    EXPECT_TRUE(form->timers().armed(Timer::ControlState));
 }
 
 TEST_F(KeyboardWindow, AWindowManagerCloseGoesThroughTheHidingSteps)
@@ -76,7 +76,7 @@ TEST_F(KeyboardWindow, AWindowManagerCloseGoesThroughTheHidingSteps)
     keyboard->close();
     EXPECT_FALSE(keyboard->isVisible());
     EXPECT_TRUE(form->isEnabled()) << "the main window must not stay disabled";
-    EXPECT_TRUE(form->timers().armed(Timer::T1));
+    EXPECT_TRUE(form->timers().armed(Timer::ControlState));
 }
 
 TEST_F(KeyboardWindow, LettersFollowCapsLockWhichSurvivesHidingAndShowing)
@@ -150,7 +150,7 @@ TEST_F(KeyboardWindow, F5AppendsTheCompletionCopiedAtOpeningOnEveryPress)
     EXPECT_EQ(form->Talk->text(), QStringLiteral("ивет"));
     keyboard->N3->trigger();
     EXPECT_EQ(input(), "привет");
-    EXPECT_TRUE(form->timers().armed(Timer::T11));
+    EXPECT_TRUE(form->timers().armed(Timer::Completion));
     click("SB23"); // Пробел
     click("SB40"); // К
     form->T11Timer();
@@ -165,11 +165,11 @@ TEST_F(KeyboardWindow, F5WithNothingCopiedChangesNothingButStillLooksUp)
     form->Input->setText(QStringLiteral("да"));
     open();
     sound.events.clear();
-    form->timers().disarm(Timer::T11);
+    form->timers().disarm(Timer::Completion);
     keyboard->N3->trigger();
     EXPECT_EQ(input(), "да");
     EXPECT_TRUE(sound.events.empty()) << "no change of the line";
-    EXPECT_TRUE(form->timers().armed(Timer::T11)) << "whether completion is on or not";
+    EXPECT_TRUE(form->timers().armed(Timer::Completion)) << "whether completion is on or not";
 }
 
 TEST_F(KeyboardWindow, TheKeysNeverTakeTheFocus)

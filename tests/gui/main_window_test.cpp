@@ -110,11 +110,11 @@ TEST_P(MainWindowMissingBase, IsOneMessageNamingTheWorkingDirectoryNotOnePerTime
     create();
     form->startTimers();
     random.push(1); // the greeting is drawn to be said
-    for (Timer t : {Timer::T12, Timer::T3, Timer::T10, Timer::T8})
+    for (Timer t : {Timer::LogHeader, Timer::LoadMessage, Timer::Greeting, Timer::Statistics})
         form->tick(t);
     for (int second = 0; second < 100; ++second) {
         random.push(90); // the idle prompt is due after 90 seconds
-        form->tick(Timer::T2);
+        form->tick(Timer::IdleCount);
     }
 
     ASSERT_EQ(errors.messages.size(), 1u);
@@ -128,13 +128,13 @@ TEST_P(MainWindowMissingBase, IsOneMessageNamingTheWorkingDirectoryNotOnePerTime
 
     // The files arrive: the load works; gone again, the next failure is reported.
     writeFiles();
-    form->timers().arm(Timer::T3);
-    form->tick(Timer::T3);
+    form->timers().arm(Timer::LoadMessage);
+    form->tick(Timer::LoadMessage);
     EXPECT_FALSE(form->Input->isReadOnly());
     EXPECT_EQ(errors.messages.size(), 1u);
     std::filesystem::remove(work.path() / "Base" / "Words.Dat");
-    form->timers().arm(Timer::T3);
-    form->tick(Timer::T3);
+    form->timers().arm(Timer::LoadMessage);
+    form->tick(Timer::LoadMessage);
     ASSERT_EQ(errors.messages.size(), 2u);
     EXPECT_EQ(errors.messages[1], "Cannot open file Base\\Words.Dat");
 }
@@ -149,14 +149,14 @@ TEST_F(MainWindow, StartupLoadShowsTheCountsAndOpensTheInput)
 {
     writeFiles();
     create();
-    form->timers().arm(Timer::T3);
+    form->timers().arm(Timer::LoadMessage);
     form->T3Timer();
     EXPECT_EQ(form->statusPanel(0), QStringLiteral("Загрузка окончена"));
     EXPECT_EQ(form->statusPanel(1),
               QStringLiteral("Программе известно:   [главные фразы - 2   ветки - 1]"));
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("Режим Cpu\\User"));
     EXPECT_FALSE(form->Input->isReadOnly());
-    EXPECT_FALSE(form->timers().armed(Timer::T3));
+    EXPECT_FALSE(form->timers().armed(Timer::LoadMessage));
 }
 
 TEST_F(MainWindow, FailedStartupLoadRunsOnceAndLeavesTheInputReadOnly)
@@ -164,10 +164,11 @@ TEST_F(MainWindow, FailedStartupLoadRunsOnceAndLeavesTheInputReadOnly)
     writeFiles();
     create();
     std::filesystem::remove(work.path() / "Base" / "Words.Dat");
-    form->timers().arm(Timer::T3);
+    form->timers().arm(Timer::LoadMessage);
     EXPECT_THROW(form->T3Timer(), TalvirError);
     EXPECT_TRUE(form->Input->isReadOnly());
-    EXPECT_FALSE(form->timers().armed(Timer::T3)) << "a failed load must not repeat every tick";
+    EXPECT_FALSE(form->timers().armed(Timer::LoadMessage))
+        << "a failed load must not repeat every tick";
     EXPECT_EQ(form->statusPanel(0), QStringLiteral("Идёт загрузка подождите..."));
 }
 
@@ -211,14 +212,14 @@ TEST_F(MainWindow, UndoRemovesTheLastLineOfPaneAndLogAndRunsTheIntroAgain)
     ctx.pane.appendLine("a", Speaker::User);
     ctx.pane.appendMessage("b", 0x808000);
     ctx.log.add("[14:05:09] USER:     a");
-    form->timers().disarm(Timer::T7);
+    form->timers().disarm(Timer::IntroShake);
     form->T1Timer();
     ASSERT_TRUE(form->Cancel->isEnabled());
     form->N3Click();
     EXPECT_EQ(ctx.pane.lineCount(), 1);
     EXPECT_EQ(form->RE1->toPlainText(), QStringLiteral("a"));
     EXPECT_TRUE(ctx.log.lines.empty());
-    EXPECT_TRUE(form->timers().armed(Timer::T7));
+    EXPECT_TRUE(form->timers().armed(Timer::IntroShake));
     form->CancelClick();
     form->T1Timer();
     EXPECT_EQ(form->RE1->toPlainText(), QString());
@@ -289,13 +290,15 @@ TEST_F(MainWindow, TheLogHeaderComesBeforeEveryOtherStartupLine)
     writeFiles();
     create();
     form->startTimers();
-    for (Timer t : {Timer::T3, Timer::T7, Timer::T10, Timer::T8, Timer::T11})
+    for (Timer t : {Timer::LoadMessage, Timer::IntroShake, Timer::Greeting, Timer::Statistics,
+                    Timer::Completion})
         EXPECT_FALSE(form->timers().armed(t)) << static_cast<int>(t);
-    EXPECT_TRUE(form->timers().armed(Timer::T12));
+    EXPECT_TRUE(form->timers().armed(Timer::LogHeader));
     form->T12Timer();
-    for (Timer t : {Timer::T3, Timer::T7, Timer::T10, Timer::T8, Timer::T11})
+    for (Timer t : {Timer::LoadMessage, Timer::IntroShake, Timer::Greeting, Timer::Statistics,
+                    Timer::Completion})
         EXPECT_TRUE(form->timers().armed(t)) << static_cast<int>(t);
-    EXPECT_FALSE(form->timers().armed(Timer::T12));
+    EXPECT_FALSE(form->timers().armed(Timer::LogHeader));
     EXPECT_FALSE(form->context().log.lines.empty());
 }
 
@@ -354,7 +357,7 @@ TEST_F(MainWindow, AnIdleWindowWakesOnlyForTheIdlePrompt)
     create();
     form->startTimers();
     QApplication::processEvents();
-    for (Timer t : {Timer::T1, Timer::T2, Timer::T5}) {
+    for (Timer t : {Timer::ControlState, Timer::IdleCount, Timer::ReservedGuard}) {
         EXPECT_TRUE(form->timers().armed(t)) << static_cast<int>(t);
         EXPECT_FALSE(form->timers().timer(t).isActive()) << static_cast<int>(t);
     }
@@ -373,7 +376,7 @@ TEST_F(MainWindow, AnIdleWindowWakesOnlyForTheIdlePrompt)
     QTest::keyClick(form->Input, Qt::Key_Return);
     EXPECT_EQ(form->context().state.idleTicks, 0);
     EXPECT_GT(wake->remainingTime(), 88000);
-    form->timers().disarm(Timer::T2);
+    form->timers().disarm(Timer::IdleCount);
     EXPECT_FALSE(wake->isActive());
 }
 

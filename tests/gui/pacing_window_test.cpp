@@ -73,8 +73,8 @@ TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingA
     EXPECT_FALSE(form->Input->isReadOnly());
     EXPECT_TRUE(form->N1->menuAction()->isEnabled());
     EXPECT_TRUE(form->N25->menuAction()->isEnabled());
-    EXPECT_FALSE(form->timers().armed(Timer::T7));
-    EXPECT_TRUE(form->timers().armed(Timer::T10));
+    EXPECT_FALSE(form->timers().armed(Timer::IntroShake));
+    EXPECT_TRUE(form->timers().armed(Timer::Greeting));
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
 }
 
@@ -82,22 +82,22 @@ TEST_F(PacingWindow, FarewellDriftsAndShrinksThenLeavesThroughTheExitAtTheEighti
 {
     // Ticks are called here directly; the event loop is not run while T4 is armed, so its
     // real timer adds none.
-    form->timers().arm(Timer::T4);
+    form->timers().arm(Timer::Farewell);
     const QRect start = outer();
     for (int tick = 0; tick < 30; ++tick)
         form->T4Timer();
     EXPECT_EQ(outer().topLeft(), start.topLeft() - QPoint(90, 60));
     EXPECT_EQ(outer().size(), start.size() - QSize(300, 240));
 
-    form->timers().disarm(Timer::T4); // a later reply stops it: the window keeps its size
-    form->timers().arm(Timer::T4);
+    form->timers().disarm(Timer::Farewell); // a later reply stops it: the window keeps its size
+    form->timers().arm(Timer::Farewell);
     for (int tick = 30; tick < 79; ++tick)
         form->T4Timer();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(work.readUtf8Lines("Base/Log.dat"), std::vector<std::string>{"старое"});
     form->T4Timer();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->timers().armed(Timer::T4));
+    EXPECT_FALSE(form->timers().armed(Timer::Farewell));
     EXPECT_EQ(work.readUtf8Lines("Base/Log.dat").size(), 5u);
     EXPECT_TRUE(errors.messages.empty());
 }
@@ -111,10 +111,10 @@ TEST_F(PacingWindow, FailedExitKeepsTheWindowAndTheFarewellReportsItOnce)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->context().log.lines.size(), 1u);
 
-    form->timers().arm(Timer::T4);
-    for (int tick = 0; tick < 100 && form->timers().armed(Timer::T4); ++tick)
+    form->timers().arm(Timer::Farewell);
+    for (int tick = 0; tick < 100 && form->timers().armed(Timer::Farewell); ++tick)
         form->T4Timer();
-    EXPECT_FALSE(form->timers().armed(Timer::T4));
+    EXPECT_FALSE(form->timers().armed(Timer::Farewell));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(errors.messages, std::vector<std::string>{"Cannot create file Base\\Log.dat"});
     std::filesystem::permissions(log, std::filesystem::perms::owner_all);
@@ -133,7 +133,7 @@ TEST_F(PacingWindow, CloseBoxWritesNothing)
 TEST_F(PacingWindow, StatisticsCaptionsGetTheirNumberOnce)
 {
     form->T8Timer();
-    form->timers().arm(Timer::T8);
+    form->timers().arm(Timer::Statistics);
     form->T8Timer();
     EXPECT_EQ(form->N18->text(), QStringLiteral("&Входящие выражения: [2]"));
     EXPECT_EQ(form->N19->text(), QStringLiteral("&Исходящие выражения: [11]"));
@@ -153,7 +153,7 @@ TEST_F(PacingWindow, NewDialogueEmptiesInputPaneAndBufferAndUndoTakesAnyLastLine
     EXPECT_TRUE(form->Input->text().isEmpty());
     EXPECT_TRUE(form->context().log.lines.empty());
     EXPECT_EQ(form->context().pane.lineCount(), 0);
-    EXPECT_TRUE(form->timers().armed(Timer::T10));
+    EXPECT_TRUE(form->timers().armed(Timer::Greeting));
 }
 
 } // namespace

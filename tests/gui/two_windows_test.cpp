@@ -66,7 +66,7 @@ TEST(TwoWindows, TwoCopiesConverseThroughTheSharedFileInTheTimerVariant)
     EXPECT_TRUE(second.transcript().contains(QStringLiteral("Как дела?")));
     EXPECT_TRUE(second.transcript().contains(QStringLiteral("Чем займёмся?")));
     EXPECT_EQ(readLines(shared.dir(), "Txt.Dat").size(), 1u);
-    EXPECT_EQ(first.form->timers().interval(Timer::T6), 1000);
+    EXPECT_EQ(first.form->timers().interval(Timer::SelfTalk), 1000);
     EXPECT_TRUE(first.errors.messages.empty());
     EXPECT_TRUE(second.errors.messages.empty());
 }

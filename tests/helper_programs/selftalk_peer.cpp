@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     std::string phrase;
     const SelfTalk::Turn turn = [&] {
         phrase = ctx.loadtxtCpuCpu.at(0);
-        engine.speakClick("");
+        engine.takeTurn("");
     };
     while (taken < turns) {
         if (!selfTalk.tick({external, true, 1}, turn).turnTaken)

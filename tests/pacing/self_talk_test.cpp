@@ -25,7 +25,7 @@ struct SelfTalkFixture : test::EngineFixture {
     SelfTalkFixture()
     {
         ctx.editorPath = [] { return std::string(kPath); };
-        timers.setInterval(Timer::T6, 1);
+        timers.setInterval(Timer::SelfTalk, 1);
     }
 
     // Stands in for the reply engine's Cpu\Cpu turn: answers the file's first line,
@@ -57,15 +57,15 @@ struct SelfTalkFixture : test::EngineFixture {
 TEST(SelfTalkMode, EachCommandRunsInFullEvenForTheModeInForce)
 {
     SelfTalkFixture f;
-    f.timers.arm(Timer::T1);
+    f.timers.arm(Timer::ControlState);
     f.selfTalk.switchToCpuCpu();
     const auto cpu = f.selfTalk.switchToCpuCpu();
     EXPECT_EQ(u(cpu.statusText), "Режим Cpu\\Cpu");
     EXPECT_FALSE(cpu.cpuUserChecked);
     EXPECT_TRUE(cpu.cpu31Checked);
     EXPECT_EQ(f.ctx.mode, DialogueMode::CpuCpu);
-    EXPECT_FALSE(f.timers.armed(Timer::T1));
-    EXPECT_TRUE(f.timers.armed(Timer::T6));
+    EXPECT_FALSE(f.timers.armed(Timer::ControlState));
+    EXPECT_TRUE(f.timers.armed(Timer::SelfTalk));
 
     const auto user = f.selfTalk.switchToCpuUser();
     EXPECT_EQ(u(user.statusText), "Режим Cpu\\User");
@@ -73,8 +73,8 @@ TEST(SelfTalkMode, EachCommandRunsInFullEvenForTheModeInForce)
     EXPECT_FALSE(user.cpu31Checked);
     EXPECT_TRUE(user.emptyInput);
     EXPECT_EQ(f.ctx.mode, DialogueMode::CpuUser);
-    EXPECT_TRUE(f.timers.armed(Timer::T1));
-    EXPECT_FALSE(f.timers.armed(Timer::T6));
+    EXPECT_TRUE(f.timers.armed(Timer::ControlState));
+    EXPECT_FALSE(f.timers.armed(Timer::SelfTalk));
 
     EXPECT_EQ(f.pane.texts(), (Strings{"Сервис:   // Режим диалога Cpu\\Cpu.",
                                        "Сервис:   // Режим диалога Cpu\\Cpu.",
@@ -97,7 +97,7 @@ TEST(SelfTalkDriver, TimerVariantAnswersItsOwnRepliesAndTheFileHoldsTheLatestAlo
         EXPECT_EQ(f.file(), Strings{"Ответ " + std::to_string(n)});
     }
     EXPECT_EQ(f.phrases, (Strings{"Привет", "Ответ 1", "Ответ 2", "Ответ 3"}));
-    EXPECT_EQ(f.timers.interval(Timer::T6), 250);
+    EXPECT_EQ(f.timers.interval(Timer::SelfTalk), 250);
     EXPECT_TRUE(f.errors.messages.empty());
 }
 
@@ -162,7 +162,7 @@ TEST(SelfTalkDriver, EnterVariantWaitsForEnterAndAnswersTheFileAsItIsThen)
     const auto result = f.tick(false, 5000);
     EXPECT_TRUE(result.talkEnabled);
     EXPECT_FALSE(result.turnTaken);
-    EXPECT_EQ(f.timers.interval(Timer::T6), 1); // the period is not the ENTER variant's
+    EXPECT_EQ(f.timers.interval(Timer::SelfTalk), 1); // the period is not the ENTER variant's
     EXPECT_EQ(u(f.ctx.loadtxtCpuCpu.at(0)), "Первая");
 
     // A peer writes between the tick and ENTER: its line is answered, not overwritten.

@@ -41,7 +41,7 @@ struct SelfTalkTurn : ::testing::Test {
 
     SelfTalk::Turn turn(const std::string& typed = "")
     {
-        return [this, typed] { engine.speakClick(typed); };
+        return [this, typed] { engine.takeTurn(typed); };
     }
     Strings file() const { return work.readUtf8Lines("Txt.Dat"); }
     Strings programLines() const
@@ -80,7 +80,7 @@ TEST_F(SelfTalkTurn, AReplyIsWrittenWithoutItsTail)
     ASSERT_TRUE(selfTalk.tick({kPath, true, 1}, turn()).turnTaken);
     EXPECT_EQ(file(), Strings{"Здравствуй"});
     EXPECT_EQ(u(ctx.state.answerTail), "А как дела у тебя?"); // said later, by the tail timer
-    EXPECT_TRUE(timers.armed(Timer::T13));
+    EXPECT_TRUE(timers.armed(Timer::TailLine));
 }
 
 TEST_F(SelfTalkTurn, EnterVariantAnswersTheFileNotTheTypedText)
