@@ -1,7 +1,7 @@
 #include "support/LearnedWorld.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/LearnedWindow.h"
-#include "talvir/gui/TForm1.h"
+#include "talvir/gui/MainWindow.h"
 
 #include <QAction>
 #include <QLabel>
@@ -18,22 +18,22 @@ namespace {
 using test::u;
 
 struct LearnedWindowTest : ::testing::Test, test::WindowWorld {
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     void SetUp() override
     {
         std::filesystem::copy_file(std::filesystem::path(TALVIR_SOURCE_DIR) / "data/Config.ini",
                                    work.path() / "Config.ini");
         test::writeLearningBase(work);
-        form = std::make_unique<TForm1>(services());
+        form = std::make_unique<MainWindow>(services());
         form->context().state.dialogueId = "20261215-140509-4242-1";
     }
     void say(const char* utf8, const std::vector<int>& draws)
     {
         for (const int d : draws)
             random.push(d);
-        form->Input->setText(QString::fromUtf8(utf8));
-        form->SpeakClick();
+        form->m_inputLine->setText(QString::fromUtf8(utf8));
+        form->speak();
         ASSERT_EQ(random.remaining(), 0u) << utf8;
         ASSERT_TRUE(errors.messages.empty()) << errors.messages.front();
     }
@@ -44,9 +44,9 @@ struct LearnedWindowTest : ::testing::Test, test::WindowWorld {
     }
     LearnedWindow& open()
     {
-        form->Learned1->trigger();
-        EXPECT_NE(form->Learned, nullptr);
-        return *form->Learned;
+        form->m_learnedAction->trigger();
+        EXPECT_NE(form->m_learnedWindow, nullptr);
+        return *form->m_learnedWindow;
     }
     std::map<std::string, std::string> knowledge() const
     {
@@ -59,10 +59,10 @@ struct LearnedWindowTest : ::testing::Test, test::WindowWorld {
 
 TEST_F(LearnedWindowTest, IsTheLastItemOfServiceAndListsTheDialogueNewestFirst)
 {
-    const auto actions = form->N25->actions();
+    const auto actions = form->m_serviceMenu->actions();
     ASSERT_FALSE(actions.isEmpty());
-    EXPECT_EQ(actions.back(), form->Learned1);
-    EXPECT_EQ(form->Learned1->text(), QStringLiteral("Выученное..."));
+    EXPECT_EQ(actions.back(), form->m_learnedAction);
+    EXPECT_EQ(form->m_learnedAction->text(), QStringLiteral("Выученное..."));
 
     LearnedWindow& window = open();
     EXPECT_EQ(window.List->topLevelItemCount(), 0);
@@ -70,7 +70,7 @@ TEST_F(LearnedWindowTest, IsTheLastItemOfServiceAndListsTheDialogueNewestFirst)
     EXPECT_FALSE(window.Undo->isEnabled());
 
     teach();
-    form->Learned1->trigger(); // opened again: read again
+    form->m_learnedAction->trigger(); // opened again: read again
     ASSERT_EQ(window.List->topLevelItemCount(), 1);
     const QTreeWidgetItem* dialogue = window.List->topLevelItem(0);
     EXPECT_EQ(dialogue->text(0),
@@ -148,7 +148,7 @@ TEST_F(LearnedWindowTest, SingleChangesAreChosenOneByOne)
 TEST_F(LearnedWindowTest, WhyThisAnswerNamesTheRuleTheKeyAndItsLine)
 {
     say("ну привет", {2, 1, 1});
-    form->Why1->trigger();
+    form->m_whyAction->trigger();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const QString& text = dialogs.messages[0];
     EXPECT_TRUE(text.startsWith(QStringLiteral("Почему такой ответ?: Ключ:")))

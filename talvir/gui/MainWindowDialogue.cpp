@@ -1,5 +1,5 @@
 #include "talvir/gui/LearnedWindow.h"
-#include "talvir/gui/TForm1.h"
+#include "talvir/gui/MainWindow.h"
 
 #include "qtplatform/QtText.h"
 #include "talvir/shell/MainWindowRules.h"
@@ -14,127 +14,128 @@
 namespace talvir {
 using gui::toQt;
 
-void TForm1::T1Timer()
+void MainWindow::updateControls()
 {
-    const UiState s = computeUiState(!Input->text().isEmpty(), m_pane.lineCount(), N24->isChecked(),
-                                     gui::fromQtLossy(statusPanel(0)));
-    Speak->setEnabled(s.speakEnabled);
-    EnRus->setEnabled(s.speakEnabled);
-    Talk->setEnabled(s.speakEnabled);
-    Cancel->setEnabled(s.cancelEnabled);
-    N3->setEnabled(s.cancelEnabled);
+    const UiState s =
+        computeUiState(!m_inputLine->text().isEmpty(), m_pane.lineCount(),
+                       m_completionAction->isChecked(), gui::fromQtLossy(statusPanel(0)));
+    m_speakButton->setEnabled(s.speakEnabled);
+    m_layoutButton->setEnabled(s.speakEnabled);
+    m_enterButton->setEnabled(s.speakEnabled);
+    m_cancelButton->setEnabled(s.cancelEnabled);
+    m_undoAction->setEnabled(s.cancelEnabled);
     if (s.armCompletion)
         m_timers.arm(Timer::Completion);
-    N23->setEnabled(s.completionKeyEnabled);
-    Input->setFocus();
+    m_completeAction->setEnabled(s.completionKeyEnabled);
+    m_inputLine->setFocus();
 }
 
-void TForm1::T3Timer()
+void MainWindow::showLoadCount()
 {
     // The load runs once: a missing knowledge base is reported once and the input line
     // stays read-only until "Новый диалог" loads again.
     m_timers.disarm(Timer::LoadMessage);
     setStatusPanel(0, QStringLiteral("Идёт загрузка подождите..."));
-    Input->setReadOnly(true);
-    Speak->setEnabled(false);
+    m_inputLine->setReadOnly(true);
+    m_speakButton->setEnabled(false);
     setStatusPanel(1, toQt(knowledgeCountText(m_ctx.dir, m_ctx.knowledgeBase)));
-    Input->setReadOnly(false);
-    Speak->setEnabled(true);
+    m_inputLine->setReadOnly(false);
+    m_speakButton->setEnabled(true);
     setStatusPanel(0, QStringLiteral("Загрузка окончена"));
 }
 
-void TForm1::TalkClick()
+void MainWindow::enterPressed()
 {
     // In Cpu\Cpu the ENTER key takes the phrase from the external file, whatever Speak
     // shows.
     if (m_ctx.mode == DialogueMode::CpuCpu) {
-        m_selfTalk.enterPressed(editorFields().path, [this] { SpeakClick(); });
+        m_selfTalk.enterPressed(editorFields().path, [this] { speak(); });
         return;
     }
-    if (Speak->isEnabled())
-        SpeakClick();
+    if (m_speakButton->isEnabled())
+        speak();
 }
 
-void TForm1::SpeakClick()
+void MainWindow::speak()
 {
-    switch (m_replyEngine.send(gui::fromQtLossy(Input->text()))) {
+    switch (m_replyEngine.send(gui::fromQtLossy(m_inputLine->text()))) {
     case ReplyEngine::Sent::Refused:
-        RE1->setEnabled(false);
-        Input->clear();
+        m_dialoguePane->setEnabled(false);
+        m_inputLine->clear();
         break;
     case ReplyEngine::Sent::Turn:
-        Input->clear();
+        m_inputLine->clear();
         break;
     case ReplyEngine::Sent::NoTurn:
         break;
     }
 }
 
-void TForm1::T5Timer()
+void MainWindow::guardReservedCharacters()
 {
-    if (m_reservedGuard.tick(gui::fromQtLossy(Input->text()))) {
-        RE1->setEnabled(false);
-        Input->clear();
+    if (m_reservedGuard.tick(gui::fromQtLossy(m_inputLine->text()))) {
+        m_dialoguePane->setEnabled(false);
+        m_inputLine->clear();
     }
 }
 
 // The guard's ticks over the whole line at once: it stops at the first reserved
 // character, or after one pass leaves its scan position where it stood.
-void TForm1::guardInput()
+void MainWindow::guardInput()
 {
     if (!m_timers.armed(Timer::ReservedGuard))
         return;
-    const std::string text = gui::fromQtLossy(Input->text());
+    const std::string text = gui::fromQtLossy(m_inputLine->text());
     for (size_t tick = 0; tick < text.size(); ++tick) {
         if (m_reservedGuard.tick(text)) {
-            RE1->setEnabled(false);
-            Input->clear();
+            m_dialoguePane->setEnabled(false);
+            m_inputLine->clear();
             return;
         }
     }
 }
 
-void TForm1::CancelClick()
+void MainWindow::removeLastLine()
 {
     m_pane.removeLastLine();
     m_ctx.log.removeLast();
     m_timers.arm(Timer::IntroShake);
 }
 
-void TForm1::N3Click()
+void MainWindow::undoLastLine()
 {
-    if (Cancel->isEnabled())
-        CancelClick();
+    if (m_cancelButton->isEnabled())
+        removeLastLine();
 }
 
-void TForm1::InputChange()
+void MainWindow::inputChanged()
 {
     m_output.playCue(Player::MP, "Sound\\KeyBoard.wav");
     m_completion.inputChanged();
 }
 
-void TForm1::Why1Click()
+void MainWindow::explainLastLine()
 {
     m_dialogs.inform(QStringLiteral("Почему такой ответ?"), toQt(m_ctx.state.lastReason.explain()));
 }
 
-void TForm1::Learned1Click()
+void MainWindow::showLearned()
 {
-    if (!Learned) {
-        Learned = new LearnedWindow(
+    if (!m_learnedWindow) {
+        m_learnedWindow = new LearnedWindow(
             m_ctx.dir, m_ctx.clock, m_dialogs, m_services.errors,
             [this] { return m_ctx.state.dialogueId; }, this);
-        connect(Learned, &LearnedWindow::undone, this, [this] {
+        connect(m_learnedWindow, &LearnedWindow::undone, this, [this] {
             // Lines may have moved: a branch is looked for below the answered line no more.
             m_ctx.state.branchDepth = 0;
         });
         // First shown over the middle of the main window, as a dialog of it is.
-        Learned->move(frameGeometry().center() - Learned->rect().center());
+        m_learnedWindow->move(frameGeometry().center() - m_learnedWindow->rect().center());
     }
-    Learned->refresh();
-    Learned->show();
-    Learned->raise();
-    Learned->activateWindow();
+    m_learnedWindow->refresh();
+    m_learnedWindow->show();
+    m_learnedWindow->raise();
+    m_learnedWindow->activateWindow();
 }
 
 } // namespace talvir

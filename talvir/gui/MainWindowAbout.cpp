@@ -1,27 +1,27 @@
-#include "talvir/gui/TForm1.h"
+#include "talvir/gui/MainWindow.h"
 
 #include "talvir/appearance/HistoryFold.h"
-#include "talvir/gui/TForm3.h"
+#include "talvir/gui/AboutWindow.h"
 
 #include <QWindow>
 
 // "О программе..." of the menu "Справка": the about window, modal by hand.
 namespace talvir {
 
-void TForm1::N12Click()
+void MainWindow::showAbout()
 {
     m_timers.disarm(Timer::ControlState);
-    Form3->setOuterHeight(historyFold::kFolded); // folded, however it was left
+    m_aboutWindow->setOuterHeight(historyFold::kFolded); // folded, however it was left
     setEnabled(false);
     // The window manager keeps it above the main window, which a click on the disabled
     // main window would otherwise raise over it.
-    Form3->winId();
-    if (QWindow* about = Form3->windowHandle())
+    m_aboutWindow->winId();
+    if (QWindow* about = m_aboutWindow->windowHandle())
         about->setTransientParent(windowHandle());
-    Form3->show();
-    Form3->setEnabled(true);
-    Form3->raise();
-    Form3->activateWindow();
+    m_aboutWindow->show();
+    m_aboutWindow->setEnabled(true);
+    m_aboutWindow->raise();
+    m_aboutWindow->activateWindow();
 }
 
 } // namespace talvir
