@@ -8,7 +8,7 @@ namespace talvir::console {
 using namespace talvir::literals;
 namespace {
 
-// A follow-up that never ends (it cannot, with the designed timers) must not hang a
+// A follow-up that never ends (it cannot, with the timers' intervals above) must not hang a
 // pipe: past this many ticks the rest waits for the next phrase.
 constexpr int kMostTicksPerSettle = 100000;
 
@@ -20,10 +20,10 @@ ConsoleSession::ConsoleSession(WorkDir dir, RandomSource& random, Clock& clock, 
       m_ctx(m_dir, random, clock, m_timers, m_sound, m_pane, m_cursor, m_reporter)
 {
     // The intervals of the main window's timers that a session without a window runs.
-    const std::pair<Timer, int> design[] = {{Timer::IdleCount, 1000}, {Timer::Farewell, 1},
-                                            {Timer::Remark, 1000},    {Timer::Greeting, 1},
-                                            {Timer::LogHeader, 1},    {Timer::TailLine, 1}};
-    for (const auto& [timer, interval] : design)
+    const std::pair<Timer, int> intervals[] = {{Timer::IdleCount, 1000}, {Timer::Farewell, 1},
+                                               {Timer::Remark, 1000},    {Timer::Greeting, 1},
+                                               {Timer::LogHeader, 1},    {Timer::TailLine, 1}};
+    for (const auto& [timer, interval] : intervals)
         m_timers.setInterval(timer, interval);
 }
 

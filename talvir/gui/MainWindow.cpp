@@ -265,7 +265,7 @@ void MainWindow::buildMenu()
             [this] { guarded([this] { switchToCpuCpu(); }); });
     connect(m_editorAction, &QAction::triggered, this,
             [this] { guarded([this] { openEditor(); }); });
-    // Beyond the design's menu: why the program said its latest line.
+    // Why the program said its latest line.
     m_whyAction = item(m_serviceMenu, "Why1", QStringLiteral("Почему такой ответ?"));
     connect(m_whyAction, &QAction::triggered, this,
             [this] { guarded([this] { explainLastLine(); }); });
@@ -281,12 +281,12 @@ void MainWindow::buildMenu()
 
 void MainWindow::buildTimers()
 {
-    struct Design {
+    struct TimerSetup {
         Timer timer;
         int interval;
         void (MainWindow::*handler)();
     };
-    const Design design[] = {
+    const TimerSetup setups[] = {
         {Timer::ControlState, 1, &MainWindow::updateControls},
         {Timer::IdleCount, 1000, &MainWindow::countIdleSecond},
         {Timer::LoadMessage, 1, &MainWindow::showLoadCount},
@@ -301,7 +301,7 @@ void MainWindow::buildTimers()
         {Timer::LogHeader, 1, &MainWindow::writeLogHeader},
         {Timer::TailLine, 1, &MainWindow::sayTailLine},
     };
-    for (const auto& d : design) {
+    for (const auto& d : setups) {
         m_timers.setInterval(d.timer, d.interval);
         m_timers.timer(d.timer).setObjectName(QStringLiteral("T%1").arg(static_cast<int>(d.timer)));
         m_tickHandlers[static_cast<size_t>(d.timer) - 1] = d.handler;

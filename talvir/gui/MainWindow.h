@@ -142,7 +142,7 @@ public:
     QToolButton* m_layoutButton = nullptr;
     QToolButton* m_speakButton = nullptr;
     QPushButton* m_enterButton = nullptr;
-    QAction* m_layoutShortcut = nullptr; // Ctrl+S, as the hint of EnRus promises
+    QAction* m_layoutShortcut = nullptr; // Ctrl+S, as the layout button's hint promises
     QLabel* m_statusPanels[3] = {};
 
     QMenu* m_systemMenu = nullptr; // &Система

@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 // "Full Screen" of the menu "Сервис": the window maximized with the pane, the bottom panel
-// and the input line stretched to it, and "Normal" back to the designed layout.
+// and the input line stretched to it, and "Normal" back to the fixed layout.
 namespace talvir {
 
 void MainWindow::toggleFullScreen()
@@ -32,7 +32,7 @@ void MainWindow::toggleFullScreen()
         }
         layOutForSize(maximized);
     } else {
-        // Back where it was before, in its designed size.
+        // Back where it was before, in its fixed size.
         const QRect normal = normalGeometry();
         setWindowState(windowState() & ~Qt::WindowMaximized);
         setFixedSize(m_designSize);

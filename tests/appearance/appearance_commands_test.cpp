@@ -174,7 +174,7 @@ TEST(AppearanceCommands, RestoreSetsTheFirstSettingsInTheirOrderAndEndsWithTheMa
         "pane = 12632256",
         "input background = 12632256",
         "input text = 0",
-        "input line style bold", // bold, although the line is designed regular
+        "input line style bold", // bold, although the line starts regular
         "Speak caption = 0",
         "Cancel caption = 0",
         "EnRus caption = 0",

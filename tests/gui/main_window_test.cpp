@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, MissingKnowledgeBaseSkipsTheSettingsAndKeepsTheInputClose
     create();
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_TRUE(errors.messages[0].starts_with("Cannot open file Base\\Words.dat"));
-    EXPECT_EQ(form->m_userColour, QColor(Qt::black)); // designed colours stay
+    EXPECT_EQ(form->m_userColour, QColor(Qt::black)); // the colours it starts with stay
     EXPECT_EQ(form->m_dialoguePane->palette().color(QPalette::Base), QColor(192, 192, 192));
 }
 
