@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 ROUNDS ?= 1000
 
-.PHONY: all deps build run console setup package test fuzz crash-test bench format format-check clean
+.PHONY: all deps build run console setup package test fuzz crash-test bench talk-eval format format-check clean
 
 all: build
 
@@ -58,6 +58,11 @@ crash-test: build
 BENCH_ARGS ?=
 bench: build
 	$(BUILD)/bench/talvir_bench $(BENCH_ARGS)
+
+# Plays the scripted dialogues of tools/data_src/dialogues through talvir --console and prints
+# the share of turns the knowledge base answered, and every turn a pool answered.
+talk-eval: build
+	python3 tools/talk_eval.py --talvir $(BUILD)/talvir
 
 # The committed .clang-format over every C++ file of the tree.
 SOURCES = git ls-files -z '*.cpp' '*.h'

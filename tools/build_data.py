@@ -15,6 +15,9 @@ Knowledge-base sources (data_src/words/*.txt, taken in file-name order):
     group (a branch scan only looks at the lines right below the line that answered).
 Pools and canned lines (data_src/<name>.txt): one line each; "#" and blank lines left out.
 ReadMe.Txt (data_src/readme.txt) is copied line by line as it is.
+
+    python3 tools/build_data.py --check   # writes nothing; exit 1 unless data/ is what the
+                                          # sources give, byte for byte
 """
 import glob
 import os
@@ -80,12 +83,11 @@ def source_lines(path):
         return [line.rstrip("\n") for line in f]
 
 
+OUTPUT = {}  # relpath -> bytes, filled by write()
+
+
 def write(relpath, lines):
-    path = os.path.join(OUT, relpath)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        for line in lines:
-            f.write(line.encode("cp1251") + b"\r\n")
+    OUTPUT[relpath] = b"".join(line.encode("cp1251") + b"\r\n" for line in lines)
 
 
 def with_plain_e(keys):
@@ -97,8 +99,17 @@ def with_plain_e(keys):
     return out
 
 
+def encodable(text, where):
+    for c in text:
+        try:
+            c.encode("cp1251")
+        except UnicodeEncodeError:
+            fail(where, "%r (U+%04X) is no Windows-1251 character" % (c, ord(c)))
+
+
 def parse_group(text, where):
     """'__KEY / __KEY2 ^answers' -> (depth, [keys], answers)."""
+    encodable(text, where)
     head, sep, answers = text.partition("^")
     if not sep:
         fail(where, "no ^")
@@ -153,12 +164,14 @@ def build_words():
 def build_pool(name):
     lines = [l for l in source_lines(os.path.join(SRC, name)) if l.strip() and not l.startswith("#")]
     for l in lines:
+        encodable(l, name)
         if any(c in l for c in RESERVED):
             fail(name, "reserved character in %r" % l)
     return lines
 
 
 def main():
+    check = sys.argv[1:] == ["--check"]
     write("Base/Words.Dat", build_words())
     for name, target in POOLS.items():
         write(target, build_pool(name))
@@ -166,6 +179,24 @@ def main():
         write(target, [])
     write("ReadMe.Txt", source_lines(os.path.join(SRC, "readme.txt")))
     write("Config.ini", ["" if row is None else row for row in CONFIG])
+    stale = []
+    for relpath, data in OUTPUT.items():
+        path = os.path.join(OUT, relpath)
+        if check:
+            try:
+                with open(path, "rb") as f:
+                    same = f.read() == data
+            except OSError:
+                same = False
+            if not same:
+                stale.append(relpath)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    if stale:
+        sys.exit("data/ is not what tools/data_src gives (run python3 tools/build_data.py): " +
+                 ", ".join(stale))
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@
 #                                appstream and groff-base check the installed desktop entries,
 #                                metadata and manual pages; dpkg-dev computes the package's
 #                                dependencies; qt6-translations-l10n gives Qt's own dialogs
-#                                and buttons in Russian)
+#                                and buttons in Russian; hunspell-ru checks the spelling
+#                                of the delivered knowledge base)
 #   tools/install-deps.sh fuzz   clang with its libFuzzer runtime, for make fuzz
 set -euo pipefail
 if [ "${1:-}" = fuzz ]; then
@@ -17,7 +18,7 @@ else
   packages=(cmake ninja-build g++ make python3 clang-format qt6-base-dev qt6-multimedia-dev
             libgtest-dev libgmock-dev libbenchmark-dev
             fonts-liberation2 qt6-translations-l10n
-            desktop-file-utils appstream groff-base dpkg-dev)
+            desktop-file-utils appstream groff-base dpkg-dev hunspell hunspell-ru)
 fi
 missing=()
 for p in "${packages[@]}"; do

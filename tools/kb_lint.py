@@ -4,6 +4,8 @@
     python3 tools/kb_lint.py                 # every check over tools/data_src, a summary
     python3 tools/kb_lint.py --file 120_     # findings only for source files whose name has 120_
     python3 tools/kb_lint.py --stats         # sizes only
+    python3 tools/kb_lint.py --only QUESTION,SPELLING   # only these kinds of finding
+    python3 tools/kb_lint.py --self-test     # shows on a small fixture that each check catches
 
 What it reports (each finding names the source file and line):
   SHADOW    a key that never answers in the key pass, because an earlier key is part of it
@@ -62,7 +64,7 @@ def read_groups():
 
     A line that build_data.py would refuse is left out and kept in FORMAT_ERRORS."""
     top = []
-    for path in sorted(glob.glob(os.path.join(SRC, "words", "*.txt"))):
+    for path in sorted(glob.glob(os.path.join(build_data.SRC, "words", "*.txt"))):
         for n, line in enumerate(build_data.source_lines(path), 1):
             where = "%s:%d" % (os.path.basename(path), n)
             if not line.strip() or line.startswith("#"):
@@ -220,6 +222,7 @@ def check_censored(top, report):
 
 def pool_lines():
     out = []
+    SRC = build_data.SRC
     for name in build_data.POOLS:
         for n, line in enumerate(build_data.source_lines(os.path.join(SRC, name)), 1):
             if line.strip() and not line.startswith("#"):
@@ -280,6 +283,66 @@ def check_spelling(top, report):
         report(first.get(w, "?"), "SPELLING", "%r is not in the dictionary" % w)
 
 
+def set_source(folder):
+    global SRC, ALLOWED
+    SRC = build_data.SRC = folder
+    ALLOWED = os.path.join(folder, "spelling-allowed.txt")
+
+
+# The fixture of --self-test: each line marked with the finding it must give, or none.
+FIXTURE = {
+    "words/100_fixture.txt": [
+        ("ТЫ ЛЮБИШЬ КОШЕК^Люблю.;Очень.;А ты любишь?;Мур.;", "QUESTION"),
+        ("_ДА^Здорово.;Я так и думал.;", None),
+        ("_НЕТ^Жаль.;Бывает.;", None),
+        ("ТЫ ЛЮБИШЬ СОБАК^Люблю.;Очень.;А ты любишь?;Гав.;", None),
+        ("_ДА / _КОНЕЧНО^Здорово.;Я так и думал.;", None),
+        ("_НЕТ^Жаль.;Бывает.;", None),
+        ("ТЫ ЕШЬ^Не ем.;Ни крошки.;Только слова.;Байты.;", "FRAGMENT"),
+        ("ТЫ ЕШЬ КАШУ^Нет.;Не ем.;Никогда.;Только слова.;", "SHADOW"),
+        ("ПЛАВА^Плаваю.;В мыслях.;Как рыба.;Без воды.;", None),
+        ("ЧАЙ^Чай люблю.;С мёдом.;С лимоном.;Горячий.;", "SHORT"),
+        ("КАК ДЕЛА^Хорошо.;Отлично.;", "FEW"),
+        ("ПРИВЕТ^Превет!;Здравствуй!;Тальвир на связи.;Рад тебя видеть.;", "SPELLING"),
+    ],
+    "ai.txt": [("Замечания", None), ("Кстати.", None), ("Кстати.", "REPEATED")],
+}
+
+
+def self_test():
+    import tempfile
+    with tempfile.TemporaryDirectory() as folder:
+        os.makedirs(os.path.join(folder, "words"))
+        want = collections.Counter()
+        for name, lines in FIXTURE.items():
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+                for n, (line, kind) in enumerate(lines, 1):
+                    f.write(line + "\n")
+                    if kind:
+                        want[(name.split("/")[-1] + ":%d" % n, kind)] += 1
+        for name in build_data.POOLS:
+            if name not in FIXTURE:
+                open(os.path.join(folder, name), "w").close()
+        with open(os.path.join(folder, "spelling-allowed.txt"), "w", encoding="utf-8") as f:
+            f.write("тальвир  # the program's name\n")
+        out = subprocess.run([sys.executable, os.path.abspath(__file__), "--src", folder],
+                             capture_output=True, text=True).stdout
+    got = collections.Counter()
+    for line in out.splitlines():
+        m = re.match(r"(\S+:\d+): ([A-Z]+) ", line)
+        if m:
+            got[(m.group(1), m.group(2))] += 1
+    ok = True
+    for finding in sorted(set(want) | set(got)):
+        if want[finding] != got[finding]:
+            ok = False
+            print("%s %s: expected %d, found %d" % (finding[0], finding[1], want[finding], got[finding]))
+    if not ok:
+        print(out)
+    print("self-test " + ("passed" if ok else "FAILED"))
+    return 0 if ok else 1
+
+
 def stats(top, only=None):
     per_file = collections.Counter()
     per_file_branches = collections.Counter()
@@ -306,7 +369,16 @@ def main():
     ap.add_argument("--file", help="only findings in source files whose name holds this")
     ap.add_argument("--stats", action="store_true", help="sizes only")
     ap.add_argument("--no-spelling", action="store_true", help="skip the Hunspell check")
+    ap.add_argument("--only", help="comma-separated kinds of finding to report, e.g. QUESTION")
+    ap.add_argument("--src", help="the sources' folder (default: tools/data_src)")
+    ap.add_argument("--self-test", action="store_true",
+                    help="run the checks over a small fixture and fail unless each catches its fault")
     args = ap.parse_args()
+    if args.self_test:
+        return self_test()
+    if args.src:
+        set_source(args.src)
+    only = set(args.only.split(",")) if args.only else None
     top = read_groups()
     if args.stats:
         stats(top, args.file)
@@ -315,6 +387,8 @@ def main():
 
     def report(where, kind, message):
         if args.file and args.file not in where:
+            return
+        if only and kind not in only:
             return
         found[kind] += 1
         print("%s: %s %s" % (where, kind, message))
@@ -325,8 +399,9 @@ def main():
     check_censored(top, report)
     check_questions(top, report)
     check_pools(report)
-    check_fragments(top, report)
-    if not args.no_spelling:
+    if not only or only & {"FRAGMENT", "SHORT"}:
+        check_fragments(top, report)
+    if not args.no_spelling and (not only or "SPELLING" in only):
         check_spelling(top, report)
     stats(top, args.file)
     print("findings: " + (", ".join("%s %d" % kv for kv in sorted(found.items())) or "none"))

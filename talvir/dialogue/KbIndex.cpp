@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kSlot = 0;
 constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kList = 0x80000000u; // a slot that names a list of rows
 constexpr std::uint64_t kPrime = 0x100000001b3ull;
 constexpr std::size_t kBatch = 16;
 constexpr unsigned kCountBits = 20;
@@ -84,6 +85,7 @@ void KbIndex::Table::reset(std::size_t expected)
     m_rows.shrink_to_fit();
     m_tags.assign(capacity, 0);
     m_tags.shrink_to_fit();
+    m_lists.clear();
     m_count = 0;
 }
 
@@ -99,30 +101,52 @@ void KbIndex::Table::prefetch(std::uint64_t mixed) const
     __builtin_prefetch(&m_tags[at], 1);
 }
 
-void KbIndex::Table::insert(std::uint64_t mixed, std::uint32_t row)
+// The slot of the hash's key: the first one on its probe with the same tag, or the empty
+// one that ends the probe.
+std::size_t KbIndex::Table::slotOf(std::uint64_t mixed) const
 {
+    const auto tag = static_cast<std::uint8_t>(mixed);
     std::size_t at = home(mixed);
-    while (m_rows[at] != kEmpty) {
+    while (m_rows[at] != kEmpty && m_tags[at] != tag) {
         if (++at == m_rows.size())
             at = 0;
     }
-    m_rows[at] = row;
-    m_tags[at] = static_cast<std::uint8_t>(mixed);
-    ++m_count;
+    return at;
 }
 
-template <typename F> void KbIndex::Table::find(std::uint64_t mixed, F&& f) const
+void KbIndex::Table::insert(std::uint64_t mixed, std::uint32_t row)
+{
+    const std::size_t at = slotOf(mixed);
+    std::uint32_t& slot = m_rows[at];
+    if (slot == kEmpty) {
+        slot = row;
+        m_tags[at] = static_cast<std::uint8_t>(mixed);
+        ++m_count;
+    } else if (slot & kList) {
+        m_lists[slot & ~kList].push_back(row);
+    } else {
+        m_lists.push_back({slot, row});
+        slot = kList | static_cast<std::uint32_t>(m_lists.size() - 1);
+    }
+}
+
+template <typename F>
+void KbIndex::Table::find(std::uint64_t mixed, std::uint32_t fromRow, F&& f) const
 {
     if (m_rows.empty())
         return;
-    const auto tag = static_cast<std::uint8_t>(mixed);
-    std::size_t at = home(mixed);
-    while (m_rows[at] != kEmpty) {
-        if (m_tags[at] == tag)
-            f(m_rows[at]);
-        if (++at == m_rows.size())
-            at = 0;
+    const std::uint32_t slot = m_rows[slotOf(mixed)];
+    if (slot == kEmpty)
+        return;
+    if (!(slot & kList)) {
+        if (slot >= fromRow)
+            f(slot);
+        return;
     }
+    const auto& rows = m_lists[slot & ~kList];
+    for (auto it = std::lower_bound(rows.begin(), rows.end(), fromRow); it != rows.end(); ++it)
+        if (!f(*it))
+            return;
 }
 
 KbIndex::KbIndex(const LineCache& lines) : m_lines(lines) {}
@@ -267,16 +291,19 @@ std::optional<std::uint32_t> KbIndex::firstKeyRow(std::string_view upperPhrase, 
             h = step(h, upperPhrase[j]);
             const std::string_view run = upperPhrase.substr(i, j - i + 1);
             int matched = -1; // every row with this key agrees: the matcher runs once
-            m_keys.find(mix(h), [&](std::uint32_t r) {
-                if (r < fromRow || r >= best || m_lines.dead(r))
-                    return;
+            m_keys.find(mix(h), fromRow, [&](std::uint32_t r) {
+                if (r >= best)
+                    return false; // rows come in file order: none later can do better
+                if (m_lines.dead(r))
+                    return true;
                 const KbLine line = parseKbLine(m_lines.row(r));
                 if (line.depth != depth || line.key != run || !line.matchable())
-                    return;
+                    return true; // another key on the same slot, or a row that never answers
                 if (matched < 0)
                     matched = forwardMatchUpper(upperPhrase, run, 1) != 0 ? 1 : 0;
                 if (matched == 1)
                     best = r;
+                return false; // the first fitting row of this key, or none of its rows fits
             });
         }
     }
@@ -295,7 +322,10 @@ std::optional<std::uint32_t> KbIndex::firstWordRow(std::string_view upperPhrase)
         const std::size_t last = std::min(upperPhrase.size(), i + m_longestWord);
         for (std::size_t j = i; j < last; ++j) {
             h = step(h, upperPhrase[j]);
-            m_words.find(mix(h), [&](std::uint32_t r) { candidates.push_back(r); });
+            m_words.find(mix(h), 0, [&](std::uint32_t r) {
+                candidates.push_back(r);
+                return true;
+            });
         }
     }
     std::sort(candidates.begin(), candidates.end());
@@ -320,12 +350,15 @@ std::optional<std::uint32_t> KbIndex::firstRowWithLineKey(std::string_view lineK
         ++depth;
     const std::string_view key = lineKey.substr(depth);
     std::uint32_t best = kEmpty;
-    m_keys.find(hashOf(keySeed(static_cast<int>(depth)), key), [&](std::uint32_t r) {
-        if (r < fromRow || r >= best || m_lines.dead(r))
-            return;
+    m_keys.find(hashOf(keySeed(static_cast<int>(depth)), key), fromRow, [&](std::uint32_t r) {
+        if (m_lines.dead(r))
+            return true;
         const KbLine line = parseKbLine(m_lines.row(r));
-        if (line.isEntry && line.depth == static_cast<int>(depth) && line.key == key)
+        if (line.isEntry && line.depth == static_cast<int>(depth) && line.key == key) {
             best = r;
+            return false;
+        }
+        return true;
     });
     if (best == kEmpty)
         return std::nullopt;

@@ -39,19 +39,31 @@ public:
     explicit KbIndex(const LineCache& lines);
 
 private:
+    // Rows filed by a hash. All rows of one key share one slot, in file order (a key that
+    // repeats a thousand times, as a branch key does under every block, costs one slot and
+    // one probe), so building and looking up cost the same however often keys repeat. A
+    // slot holds its single row, or, once a second row comes, the number of its list.
+    // Keys are told apart by the slot a hash probes to and an 8-bit tag; two keys that meet
+    // on both share a list, and callers tell their rows apart by the rows' own keys.
     class Table {
     public:
         void reset(std::size_t expected);
         bool crowded() const { return m_count * 10 > m_rows.size() * 9; }
         std::size_t home(std::uint64_t mixed) const;
         void prefetch(std::uint64_t mixed) const;
+        // Rows must come in ascending order for each key.
         void insert(std::uint64_t mixed, std::uint32_t row);
-        template <typename F> void find(std::uint64_t mixed, F&& f) const;
+        // Calls f(row) for the rows filed under the hash from `fromRow` on, in file order,
+        // until f returns false.
+        template <typename F> void find(std::uint64_t mixed, std::uint32_t fromRow, F&& f) const;
 
     private:
-        std::vector<std::uint32_t> m_rows;
+        std::size_t slotOf(std::uint64_t mixed) const;
+
+        std::vector<std::uint32_t> m_rows; // a row, or kList | the number of a list
         std::vector<std::uint8_t> m_tags;
-        std::size_t m_count = 0;
+        std::vector<std::vector<std::uint32_t>> m_lists;
+        std::size_t m_count = 0; // slots taken
     };
 
     void catchUp();

@@ -30,7 +30,8 @@ struct WordsChange {
 
 // Appends the phrase's key line unless some line already has that key; then, when
 // allowed, moves the line keyed by the previous answer to the end with the phrase as a
-// new answer. Both are one rewrite of the file, written from the copy in memory.
+// new answer. A key alone is added at the file's end; a moved line makes one rewrite of
+// the file, written from the copy in memory.
 WordsChange learnKeyAndAnswer(Transaction& tx, const WorkDir& dir, LineCache& words,
                               const UnknownPhrase& turn, const LearningOrigin& origin,
                               std::vector<LearnedRecord>& journal)
@@ -72,12 +73,25 @@ WordsChange learnKeyAndAnswer(Transaction& tx, const WorkDir& dir, LineCache& wo
     }
     kb.requireRewritable(kWords);
     SoundnessScan scan;
-    tx.write(kWords, [&](const Transaction::Sink& sink) {
-        return words.produce(edit, [&](std::string_view piece) {
-            scan.feed(piece);
-            return sink(piece);
+    const std::string_view asRead = words.bytesAsRead();
+    if (edit.removed.empty() && (asRead.empty() || asRead.ends_with("\r\n"))) {
+        // A new key only adds its line at the end: the file grows by that line and the rest
+        // of it is neither read nor written again. (The copy's bytes are gone once an edit
+        // was applied; every edit leaves the file ending in CR LF.) The file was sound, so
+        // the added line decides whether it still is.
+        std::string added;
+        for (const auto& line : edit.appended)
+            added += line + "\r\n";
+        scan.feed(added);
+        tx.append(kWords, added);
+    } else {
+        tx.write(kWords, [&](const Transaction::Sink& sink) {
+            return words.produce(edit, [&](std::string_view piece) {
+                scan.feed(piece);
+                return sink(piece);
+            });
         });
-    });
+    }
     change.sound = scan.sound();
     change.staged = true;
     return change;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace talvir {
 namespace {
@@ -204,22 +206,131 @@ void checkKnowledgeBase(Checker& check, std::string_view file, const std::vector
 
     // A line whose whole key holds an earlier sibling's key never answers: the lookup
     // takes the first fitting line, and every phrase that holds this key holds that one.
+    // The earlier keys a line's key can hold are pieces of it, so each line looks its pieces
+    // up among its earlier siblings' keys instead of trying every earlier sibling.
+    struct Siblings {
+        std::unordered_map<std::string_view, size_t> firstByKey;
+        size_t longest = 0;
+    };
+    std::unordered_map<long, Siblings> siblingsOf;
     for (size_t j = 0; j < lines.size(); ++j) {
         if (!lines[j].matchable)
             continue;
-        const std::string upper = cp1251::upper(lines[j].key);
-        for (size_t i = 0; i < j; ++i) {
-            if (!lines[i].matchable || lines[i].depth != lines[j].depth || parents[i] != parents[j])
-                continue;
-            if (lines[j].key.find(lines[i].key) == std::string_view::npos ||
-                forwardMatchUpper(upper, lines[i].key, 1) == 0)
-                continue;
+        // Siblings share their depth and the line above them; lines without one, by depth.
+        Siblings& siblings =
+            siblingsOf[parents[j] >= 0 ? parents[j] : -1 - static_cast<long>(lines[j].depth)];
+        const std::string_view key = lines[j].key;
+        const std::string upper = cp1251::upper(key);
+        std::optional<size_t> hiddenBy;
+        for (size_t from = 0; from < key.size(); ++from)
+            for (size_t length = 1; length <= siblings.longest && from + length <= key.size();
+                 ++length) {
+                const auto it = siblings.firstByKey.find(key.substr(from, length));
+                if (it == siblings.firstByKey.end() || (hiddenBy && it->second >= *hiddenBy))
+                    continue;
+                if (forwardMatchUpper(upper, it->first, 1) != 0)
+                    hiddenBy = it->second;
+            }
+        if (hiddenBy) {
+            const Seen& earlier = lines[*hiddenBy];
             check.add(file, lines[j].line,
-                      "the key " + quoted(lines[j].key) + " never answers: the earlier key " +
-                          quoted(lines[i].key) + " on line " + std::to_string(lines[i].line) +
+                      "the key " + quoted(key) + " never answers: the earlier key " +
+                          quoted(earlier.key) + " on line " + std::to_string(earlier.line) +
                           " matches every phrase that holds it");
-            break;
         }
+        siblings.firstByKey.try_emplace(key, j);
+        siblings.longest = std::max(siblings.longest, key.size());
+    }
+}
+
+// A key word fires wherever its letters stand in a phrase, inside other words too: the key
+// word "ЕШЬ" answers every verb ending in "-ешь". A word is flagged when it has three
+// letters or more, is none of the dictionary's most frequent words (the pronouns and
+// particles that keys hold on purpose stand at its top), and at least kInsideWords of the
+// dictionary's words hold it other than at their start, kInsideRatio times as many as begin
+// with it. A stem such as "ПЛАВА" begins the words it is meant for and is not flagged.
+constexpr size_t kFrequentWords = 300;
+constexpr size_t kInsideWords = 20;
+constexpr size_t kInsideRatio = 3;
+constexpr size_t kExamples = 5;
+
+struct KeyWordUse {
+    size_t line = 0; // first line whose key holds the word
+    std::string_view key;
+    size_t starts = 0; // dictionary words that begin with it
+    size_t inside = 0; // dictionary words that hold it further on
+    std::vector<std::string_view> examples;
+};
+
+void checkKeyFragments(Checker& check, std::string_view file, const std::vector<RawLine>& kb,
+                       const std::vector<RawLine>& dictionary)
+{
+    std::unordered_map<std::string_view, KeyWordUse> uses;
+    std::vector<std::string_view> order;
+    size_t longest = 0;
+    for (size_t i = 0; i < kb.size(); ++i) {
+        const KbLine l = parseKbLine(kb[i].text);
+        if (!l.isEntry || l.key.empty())
+            continue;
+        std::string_view key = l.key;
+        size_t start = 0;
+        while (start < key.size()) {
+            size_t stop = key.find(' ', start);
+            if (stop == std::string_view::npos)
+                stop = key.size();
+            const std::string_view word = key.substr(start, stop - start);
+            if (word.size() >= 3) {
+                auto [it, added] = uses.try_emplace(word);
+                if (added) {
+                    it->second.line = i + 1;
+                    it->second.key = key;
+                    order.push_back(word);
+                    longest = std::max(longest, word.size());
+                }
+            }
+            start = stop + 1;
+        }
+    }
+    if (uses.empty())
+        return;
+    std::unordered_set<std::string> frequent;
+    for (size_t i = 0; i < dictionary.size(); ++i) {
+        const std::string upper = cp1251::upper(dictionary[i].text);
+        if (i < kFrequentWords)
+            frequent.insert(upper);
+        std::vector<std::string_view> counted; // each word counts once per dictionary word
+        for (size_t from = 0; from < upper.size(); ++from)
+            for (size_t length = 3; length <= longest && from + length <= upper.size(); ++length) {
+                const auto it = uses.find(std::string_view(upper).substr(from, length));
+                if (it == uses.end())
+                    continue;
+                if (std::find(counted.begin(), counted.end(), it->first) != counted.end())
+                    continue;
+                counted.push_back(it->first);
+                if (from == 0) {
+                    ++it->second.starts;
+                } else {
+                    ++it->second.inside;
+                    if (it->second.examples.size() < kExamples)
+                        it->second.examples.push_back(dictionary[i].text);
+                }
+            }
+    }
+    for (const std::string_view word : order) {
+        const KeyWordUse& u = uses.at(word);
+        if (frequent.count(std::string(word)) || u.inside < kInsideWords ||
+            u.inside < kInsideRatio * u.starts)
+            continue;
+        std::string examples;
+        for (const auto example : u.examples)
+            examples += (examples.empty() ? "" : ", ") + std::string(example);
+        check.add(file, u.line,
+                  "warning: the key word " + quoted(word) + " of the key " + quoted(u.key) +
+                      " stands inside " + std::to_string(u.inside) +
+                      " words of the dictionary other than at their start (" + examples +
+                      ", ...) and begins " + std::to_string(u.starts) +
+                      ": it answers phrases with those words; write a stem that begins "
+                      "the words it means, or more words");
     }
 }
 
@@ -292,6 +403,8 @@ std::vector<CheckFinding> checkWorkingDirectory(const WorkDir& dir)
         "Collection.Dat", "Log.dat",    "dictionary.dat", "Config.ini"};
     std::vector<CheckFinding> findings;
     Checker check(findings);
+    std::optional<std::string> kbBytes, dictionaryBytes;
+    std::optional<std::vector<RawLine>> kbLines, dictionaryLines;
     for (const std::string_view name : kBaseFiles) {
         const bool config = name == "Config.ini";
         const std::string spelled = config ? std::string(name) : "Base\\" + std::string(name);
@@ -301,14 +414,24 @@ std::vector<CheckFinding> checkWorkingDirectory(const WorkDir& dir)
             check.add(shown, 0, "missing or unreadable");
             continue;
         }
-        const auto lines = check.text(shown, *bytes);
+        auto& keep = name == "Words.Dat" ? kbBytes : dictionaryBytes;
+        const bool kept = name == "Words.Dat" || name == "dictionary.dat";
+        if (kept)
+            keep = std::move(*bytes);
+        const auto lines = check.text(shown, kept ? *keep : *bytes);
         if (!lines)
             continue;
-        if (name == "Words.Dat")
+        if (name == "Words.Dat") {
             checkKnowledgeBase(check, shown, *lines);
-        else if (config)
+            kbLines = lines;
+        } else if (name == "dictionary.dat") {
+            dictionaryLines = lines;
+        } else if (config) {
             checkConfig(check, shown, *lines);
+        }
     }
+    if (kbLines && dictionaryLines)
+        checkKeyFragments(check, "Base/Words.Dat", *kbLines, *dictionaryLines);
     // The learning journal is optional: when it is there, its lines must be records.
     const std::string journal = "Base/Learned.log";
     if (const auto bytes = readBytes(dir.resolve(LearnedLog::kName))) {

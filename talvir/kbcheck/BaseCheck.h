@@ -17,8 +17,10 @@ struct CheckFinding {
 // Reads every file of the working directory and reports what would make the program
 // misread it or never use part of it: bytes that are no Windows-1251 text, line ends
 // other than CR LF, and in the knowledge base the lines that break its form or can never
-// answer; in Config.ini the rows that hold the wrong key or a value out of range.
-// Nothing is written. Findings come per file in line order.
+// answer; in Config.ini the rows that hold the wrong key or a value out of range. Last come
+// the warnings about key words that stand inside many other words of Base/dictionary.dat
+// (the key word "ЕШЬ" answers every phrase with a verb in "-ешь"), each with a few examples.
+// Nothing is written. Findings come per file in line order, the key-word warnings last.
 std::vector<CheckFinding> checkWorkingDirectory(const WorkDir& dir);
 
 // "Base/Words.Dat:12: …" (UTF-8, for a terminal).

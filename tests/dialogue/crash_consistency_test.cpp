@@ -358,16 +358,15 @@ struct RestartCase {
 
 class CrashConsistencyBetweenRenames : public ::testing::TestWithParam<RestartCase> {};
 
-// The learner dies after the pool is in place and before Words.Dat is: whatever opens the
-// directory next (a program start, or the next turn of another copy) completes the turn.
+// The learner dies after the pool is in place and before the new key is added to Words.Dat
+// (the write of the added line at its end): whatever opens the directory next (a program
+// start, or the next turn of another copy) completes the turn.
 TEST_P(CrashConsistencyBetweenRenames, TheNextOneToComeCompletesTheTurn)
 {
     CrashWorld world;
     const std::string dir = world.work.path().string();
     bool killed = false;
-    finish(startLearner(
-               {HELPER_crash_learner, dir, "first", "1", "rename temp Words.Dat > Words.Dat"}),
-           killed);
+    finish(startLearner({HELPER_crash_learner, dir, "first", "1", "write Words.Dat"}), killed);
     ASSERT_TRUE(killed);
     ASSERT_EQ(world.work.readUtf8Lines("Base/W2.Dat"),
               (std::vector<std::string>{"Понятно.", "Ясно.", "crash first t0000."}));

@@ -207,6 +207,97 @@ TEST(KnowledgeBaseIndex, AnswersWhatAPlainScanAnswers)
     }
 }
 
+// Realistic bases repeat keys heavily: every block of branches repeats "_ДА", "_НЕТ" and
+// "_НЕ ЗНАЮ" under every key of its group, and learned keys repeat top-level keys. The index
+// files each key's rows together; it must still answer, below every line and after edits,
+// exactly what a plain scan answers.
+class RepeatingBase {
+public:
+    explicit RepeatingBase(unsigned seed) : m_gen(seed) {}
+
+    Lines base()
+    {
+        static const char* const keys[] = {"КОШК",     "СОБАК",     "ДОМ",          "ДОМА", "МОРЕ",
+                                           "КАК ДЕЛА", "ТЫ ЛЮБИШЬ", "ЛЮБИШЬ КОШЕК", "ДА",   "НЕТ"};
+        static const char* const branches[] = {"ДА",  "НЕТ",  "НЕ ЗНАЮ", "КОНЕЧНО",
+                                               "НЕА", "КОШК", "МОРЕ",    "ДОМ"};
+        Lines lines;
+        for (int group = m_gen.pick(1, 40); group > 0; --group) {
+            Lines block;
+            int depth = 0;
+            for (int n = m_gen.pick(0, 6); n > 0; --n) {
+                depth = m_gen.pick(1, std::min(depth + 1, 3));
+                block.push_back(std::string(static_cast<size_t>(depth), '_') +
+                                w(branches[m_gen.pick(0, 7)]) + "^b;");
+            }
+            for (int k = m_gen.pick(1, 4); k > 0; --k) {
+                lines.push_back(w(keys[m_gen.pick(0, 9)]) + (m_gen.pick(0, 6) ? "^a;" : "^"));
+                lines.insert(lines.end(), block.begin(), block.end());
+            }
+        }
+        return lines;
+    }
+
+    std::string phrase()
+    {
+        static const char* const words[] = {"да",   "нет", "не знаю", "кошку", "собаку", "дома",
+                                            "море", "как", "дела",    "ты",    "любишь", "кошек"};
+        std::string p;
+        for (int n = m_gen.pick(1, 4); n > 0; --n)
+            p += w(words[m_gen.pick(0, 11)]) + " ";
+        return cp1251::upper(p);
+    }
+
+    int pick(int a, int b) { return m_gen.pick(a, b); }
+
+private:
+    Generator m_gen;
+};
+
+TEST(KnowledgeBaseIndex, AnswersWhatAPlainScanAnswersOnBasesThatRepeatTheirKeys)
+{
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        RepeatingBase gen(seed);
+        KbFile f;
+        Lines lines = gen.base();
+        f.write(lines);
+        f.kb.refresh(f.work.dir());
+        f.kb.refresh(f.work.dir()); // the second turn builds the index
+        ASSERT_FALSE(f.cache.justRead());
+        for (int round = 0; round < 3; ++round) {
+            for (int n = 0; n < 20; ++n) {
+                const std::string p = gen.phrase();
+                ASSERT_EQ(f.kb.keyPass(p), keyPass(lines, p)) << "seed " << seed;
+                ASSERT_EQ(f.kb.wordPass(p), wordPass(lines, p)) << "seed " << seed;
+                for (size_t at = 0; n < 4 && at < lines.size(); ++at)
+                    for (int depth = 1; depth <= 3; ++depth)
+                        ASSERT_EQ(f.kb.branchScan(p, static_cast<int>(at), depth),
+                                  branchScan(lines, p, static_cast<int>(at), depth))
+                            << "seed " << seed << ", below line " << at << ", depth " << depth;
+                const auto caret = lines.empty() ? std::string::npos : lines.back().find('^');
+                if (caret != std::string::npos) {
+                    const std::string key = lines.back().substr(0, caret);
+                    ASSERT_EQ(f.kb.firstWithLineKey(key, 1), scanLineKey(lines, key, 1));
+                }
+            }
+            // Learning: a repeated key appended, a line moved to the end.
+            LineCache::Edit edit;
+            if (!lines.empty()) {
+                const auto moved =
+                    static_cast<size_t>(gen.pick(0, static_cast<int>(lines.size()) - 1));
+                edit.removed.push_back(moved);
+                edit.appended.push_back(lines[moved] + "z;");
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(moved));
+            }
+            edit.appended.push_back(w("КОШК^c;"));
+            lines.insert(lines.end(), edit.appended.begin(), edit.appended.end());
+            f.write(lines);
+            f.cache.apply(edit, LineCache::identityAt(f.work.path() / "Base/Words.Dat"),
+                          LineCache::nowNs());
+        }
+    }
+}
+
 struct PhraseCase {
     const char* name;
     const char* phrase;

@@ -44,10 +44,13 @@ TEST_P(LearningStorageStopped, BetweenThePoolAndWordsDatLeavesBothAsTheyWere)
     work.writeBytes("Base/Words.Dat", words);
     test::ScriptedRandom random{0};
     const std::string phrase = w("Здравствуй.");
+    // The phrase becomes the answer of a line it moves to the end, so Words.Dat is rewritten
+    // whole (a new key alone is only added at the file's end).
+    const std::string previousAnswer = w("Ключ номер 1050");
 
     const auto undo = GetParam().stop(work.path() / "Base" / "Words.Dat");
     try {
-        handleUnknownPhrase(work.dir(), random, {phrase, 10, false, 1, ""});
+        handleUnknownPhrase(work.dir(), random, {phrase, 10, false, 2, previousAnswer});
         ADD_FAILURE() << "the failed write went unnoticed";
     } catch (const TalvirError& e) {
         EXPECT_STREQ(e.what(), "Cannot create file Base\\Words.Dat");
@@ -86,6 +89,36 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                "File too large"}),
     test::CaseName());
+
+// A new key only adds its line: the file keeps its inode and every byte it held, so a
+// large knowledge base costs what is added. A file whose last line has no line end is
+// rewritten instead, so the added key never joins that line.
+TEST(LearningStorage, ANewKeyIsAddedAtTheEndOfWordsDatWithoutRewritingIt)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+        bool sameFile;
+    };
+    for (const Case& c : {Case{"ПРИВЕТ^Привет!;\r\nКАК ДЕЛА^\r\n",
+                               "ПРИВЕТ^Привет!;\r\nКАК ДЕЛА^\r\nЗДРАВСТВУЙ^\r\n", true},
+                          Case{"", "ЗДРАВСТВУЙ^\r\n", true},
+                          Case{"ПРИВЕТ^Привет!;", "ПРИВЕТ^Привет!;\r\nЗДРАВСТВУЙ^\r\n", false},
+                          Case{"ПРИВЕТ^\nПОКА^\n", "ПРИВЕТ^\r\nПОКА^\r\nЗДРАВСТВУЙ^\r\n", false}}) {
+        test::TempWorkDir work;
+        work.writeBytes("Base/W1.Dat", w("Почему?\r\n"));
+        work.writeBytes("Base/W2.Dat", w("Понятно.\r\n"));
+        work.writeBytes("Base/Words.Dat", w(c.before));
+        struct stat was {};
+        ::stat((work.path() / "Base" / "Words.Dat").c_str(), &was);
+        test::ScriptedRandom random{0};
+        handleUnknownPhrase(work.dir(), random, {w("Здравствуй."), 10, false, 1, ""});
+        struct stat now {};
+        ::stat((work.path() / "Base" / "Words.Dat").c_str(), &now);
+        EXPECT_EQ(work.readBytes("Base/Words.Dat"), w(c.after)) << c.before;
+        EXPECT_EQ(now.st_ino == was.st_ino, c.sameFile) << c.before;
+    }
+}
 
 TEST(LearningStorage, SymlinkedPoolAndKnowledgeBaseStayLinksAndTheirTargetsLearn)
 {

@@ -123,6 +123,57 @@ INSTANTIATE_TEST_SUITE_P(
                    "line ends"}),
     test::CaseName());
 
+// Key words against a small dictionary: twenty-two verbs in "-ешь", the stem "плава" at the
+// start of its own words, and "что", a frequent word that twenty-two others hold inside.
+struct FragmentCase {
+    const char* name;
+    const char* keyLine;
+    const char* flagged; // the word the one warning names, or nullptr for none
+};
+
+class BaseCheckKeyWords : public ::testing::TestWithParam<FragmentCase> {};
+
+TEST_P(BaseCheckKeyWords, AWordThatStandsInsideManyWordsIsWarnedAboutWithExamples)
+{
+    test::TempWorkDir work;
+    writeSoundBase(work);
+    std::vector<std::string> dictionary = {"что", "ты", "я"};
+    for (const char* stem :
+         {"дума",   "зна",    "расскаж",  "скаж",   "пиш",    "чита",     "игра", "гуля",
+          "работа", "отдыха", "дела",     "слуша",  "понима", "спрашива", "жела", "мечта",
+          "пуга",   "увлека", "обманыва", "отвеча", "помога", "реша"})
+        dictionary.push_back(std::string(stem) + "ешь");
+    for (const char* word : {"плавать", "плаваю", "плавал", "проплавал", "ничто", "нечто"})
+        dictionary.push_back(word);
+    for (const char* ending : {"ый", "ая", "ое", "ые", "ого", "ой", "ым", "ых", "ому", "ость"})
+        dictionary.push_back(std::string("ничтожн") + ending);
+    for (const char* ending :
+         {"ить", "ил", "ила", "ило", "или", "ать", "ает", "ение", "ения", "ают"})
+        dictionary.push_back(std::string("уничтож") + ending);
+    work.writeUtf8Lines("Base/dictionary.dat", dictionary);
+    work.writeUtf8Lines("Base/Words.Dat", {GetParam().keyLine, "_ДА^Хорошо.;"});
+    const auto findings = checkWorkingDirectory(work.dir());
+    if (!GetParam().flagged) {
+        for (const auto& f : findings)
+            ADD_FAILURE() << describe(f);
+        return;
+    }
+    ASSERT_EQ(findings.size(), 1u);
+    const std::string text = describe(findings[0]);
+    EXPECT_EQ(findings[0].line, 1u) << text;
+    EXPECT_NE(text.find("warning"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("«") + GetParam().flagged + "»"), std::string::npos) << text;
+    EXPECT_NE(text.find("22 words"), std::string::npos) << text;
+    EXPECT_NE(text.find("думаешь, знаешь"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyWords, BaseCheckKeyWords,
+    ::testing::Values(FragmentCase{"FragmentInsideVerbs", "ТЫ ЕШЬ^Я не ем.;", "ЕШЬ"},
+                      FragmentCase{"StemAtTheStartOfItsWords", "ПЛАВА^Плаваю.;", nullptr},
+                      FragmentCase{"FrequentWord", "ЧТО ТЫ^Я программа.;", nullptr}),
+    test::CaseName());
+
 TEST(BaseCheck, AMissingFileIsNamed)
 {
     test::TempWorkDir work;
