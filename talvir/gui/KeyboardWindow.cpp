@@ -194,8 +194,9 @@ void KeyboardWindow::initialise()
     updateKeys();
 }
 
-void KeyboardWindow::showKeyboard()
+void KeyboardWindow::showKeyboard(const std::string& completionTail)
 {
+    m_completionCopy = completionTail;
     show();
     setEnabled(true);
     raise();
@@ -207,7 +208,7 @@ void KeyboardWindow::showKeyboard()
 void KeyboardWindow::updateKeys()
 {
     const auto keys = VirtualKeyboard::keys(fromQtLossy(m_main.m_inputLine->text()),
-                                            fromQtLossy(m_main.statusPanel(0)));
+                                            m_main.completionKeyOffered());
     m_backspaceKey->setEnabled(keys.editKeysEnabled);
     m_enterKey->setEnabled(keys.editKeysEnabled);
     m_main.m_completeAction->setEnabled(keys.completionKeyEnabled);
@@ -262,7 +263,7 @@ void KeyboardWindow::toggleCapsLock()
 void KeyboardWindow::typeCompletion()
 {
     const std::string text = fromQtLossy(m_main.m_inputLine->text());
-    writeInput(m_main.completion().accept(text, fromQtLossy(m_main.m_enterButton->text())));
+    writeInput(m_main.completion().accept(text, m_completionCopy));
 }
 
 void KeyboardWindow::closeEvent(QCloseEvent* event)

@@ -3,6 +3,7 @@
 #include "talvir/input_aids/VirtualKeyboard.h"
 
 #include <QMainWindow>
+#include <string>
 
 class QAction;
 class QFrame;
@@ -22,7 +23,9 @@ public:
     explicit KeyboardWindow(MainWindow& main, QWidget* parent = nullptr);
 
     // The last opening steps of the main window's "Вызвать виртуальную клавиатуру".
-    void showKeyboard();
+    // completionTail is what the keyboard's F5 appends until the next opening.
+    void showKeyboard(const std::string& completionTail);
+    const std::string& completionCopy() const { return m_completionCopy; }
 
     void initialise();
     void updateKeys();
@@ -63,6 +66,7 @@ private:
     MainWindow& m_main;
     VirtualKeyboard m_keyboard;
     bool m_followingInput = false;
+    std::string m_completionCopy;
 };
 
 } // namespace talvir

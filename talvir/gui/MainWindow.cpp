@@ -430,6 +430,17 @@ QString MainWindow::statusPanel(int index) const
     return m_statusPanels[index]->text();
 }
 
+bool MainWindow::completionKeyOffered() const
+{
+    return offersCompletionKey(m_panel0, m_completion.suggestionShown());
+}
+
+void MainWindow::showInPanel0(Panel0 kind, const QString& text)
+{
+    m_panel0 = kind;
+    setStatusPanel(0, text);
+}
+
 void MainWindow::setStatusPanel(int index, const QString& text)
 {
     m_statusPanels[index]->setText(text);

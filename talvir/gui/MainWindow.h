@@ -19,6 +19,7 @@
 #include "talvir/pacing/KnowledgeStatistics.h"
 #include "talvir/pacing/ProgramLines.h"
 #include "talvir/pacing/SelfTalk.h"
+#include "talvir/shell/MainWindowRules.h"
 
 #include <QColor>
 #include <QFont>
@@ -131,6 +132,8 @@ public:
     WordCompletion& completion() { return m_completion; }
     QString statusPanel(int index) const;
     void setStatusPanel(int index, const QString& text);
+    // Whether F5 appends a completion now, from what panel 0 was last given to show.
+    bool completionKeyOffered() const;
 
     // The window's parts. Each keeps its catalogue name as its object name, by which tests
     // find it; docs/ARCHITECTURE.md maps one to the other.
@@ -211,6 +214,7 @@ private:
     void buildMenu();
     void buildTimers();
     void guarded(const std::function<void()>& handler);
+    void showInPanel0(Panel0 kind, const QString& text);
     // What the polling timers did at every tick, done once after every event that could
     // change its outcome: the controls' state and focus (Timer::ControlState), the
     // reserved-character guard over the whole line (Timer::ReservedGuard), the idle count's next
@@ -279,6 +283,7 @@ private:
     KnowledgeStatistics m_statistics{m_ctx};
     SelfTalk m_selfTalk{m_ctx};
     WordCompletion m_completion{m_ctx};
+    Panel0 m_panel0 = Panel0::Empty;
     bool m_appMessageInstalled = false; // the last step of initialise
     bool m_inAfterEvent = false;
     bool m_afterEventQueued = false;

@@ -58,12 +58,12 @@ void MainWindow::toggleCompletion()
 {
     const std::string panel = m_completion.toggle();
     m_completionAction->setChecked(m_completion.on());
-    setStatusPanel(0, toQt(panel));
+    showInPanel0(Panel0::Completion, toQt(panel));
 }
 
 void MainWindow::lookUpCompletion()
 {
-    setStatusPanel(0, toQt(m_completion.lookup(fromQtLossy(m_inputLine->text()))));
+    showInPanel0(Panel0::Completion, toQt(m_completion.lookup(fromQtLossy(m_inputLine->text()))));
 }
 
 void MainWindow::acceptCompletion()
@@ -80,16 +80,15 @@ void MainWindow::keyHook(int key)
                    : key == Qt::Key_Down ? WordCompletion::Key::Down
                                          : WordCompletion::Key::Other;
     if (const auto shown = m_completion.keyDown(k))
-        setStatusPanel(0, toQt(*shown));
+        showInPanel0(Panel0::Completion, toQt(*shown));
 }
 
 void MainWindow::openKeyboard()
 {
-    // The hidden default button holds the keyboard's copy of the completion.
-    m_enterButton->setText(toQt(m_completion.completionTail()));
     m_timers.disarm(Timer::ControlState);
     setEnabled(false);
-    m_keyboardWindow->showKeyboard();
+    // The keyboard's F5 appends the completion as it stands now, however it changes later.
+    m_keyboardWindow->showKeyboard(m_completion.completionTail());
 }
 
 bool MainWindow::aidsEvent(QObject* watched, QEvent* event)

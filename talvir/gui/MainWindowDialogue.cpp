@@ -16,9 +16,8 @@ using gui::toQt;
 
 void MainWindow::updateControls()
 {
-    const UiState s =
-        computeUiState(!m_inputLine->text().isEmpty(), m_pane.lineCount(),
-                       m_completionAction->isChecked(), gui::fromQtLossy(statusPanel(0)));
+    const UiState s = computeUiState(!m_inputLine->text().isEmpty(), m_pane.lineCount(),
+                                     m_completionAction->isChecked(), completionKeyOffered());
     m_speakButton->setEnabled(s.speakEnabled);
     m_layoutButton->setEnabled(s.speakEnabled);
     m_enterButton->setEnabled(s.speakEnabled);
@@ -35,13 +34,13 @@ void MainWindow::showLoadCount()
     // The load runs once: a missing knowledge base is reported once and the input line
     // stays read-only until "Новый диалог" loads again.
     m_timers.disarm(Timer::LoadMessage);
-    setStatusPanel(0, QStringLiteral("Идёт загрузка подождите..."));
+    showInPanel0(Panel0::Loading, QStringLiteral("Идёт загрузка подождите..."));
     m_inputLine->setReadOnly(true);
     m_speakButton->setEnabled(false);
     setStatusPanel(1, toQt(knowledgeCountText(m_ctx.dir, m_ctx.knowledgeBase)));
     m_inputLine->setReadOnly(false);
     m_speakButton->setEnabled(true);
-    setStatusPanel(0, QStringLiteral("Загрузка окончена"));
+    showInPanel0(Panel0::Loaded, QStringLiteral("Загрузка окончена"));
 }
 
 void MainWindow::enterPressed()

@@ -34,6 +34,7 @@ std::string WordCompletion::toggle()
 {
     m_speedWord = readLines(m_ctx.dir, "Base\\dictionary.dat");
     m_on = !m_on;
+    m_suggestionShown = false;
     if (m_on) {
         m_ctx.timers.arm(Timer::Completion);
         return kNone;
@@ -45,6 +46,7 @@ std::string WordCompletion::toggle()
 std::string WordCompletion::noSuggestion()
 {
     m_suggestionIndex = -1;
+    m_suggestionShown = false;
     m_ctx.timers.disarm(Timer::Completion);
     return kNone;
 }
@@ -66,6 +68,7 @@ std::string WordCompletion::lookup(const std::string& input)
         const std::string& entry = m_speedWord[static_cast<size_t>(m_suggestionIndex)];
         if (beginsWith(entry, word)) {
             m_completionTail = entry.substr(word.size());
+            m_suggestionShown = true;
             m_ctx.timers.disarm(Timer::Completion);
             return entry;
         }
@@ -87,6 +90,7 @@ std::optional<std::string> WordCompletion::keyDown(Key key)
     if (m_suggestionIndex < 0)
         m_suggestionIndex = 0;
     std::string shown = m_speedWord[static_cast<size_t>(m_suggestionIndex)];
+    m_suggestionShown = !shown.empty();
     m_ctx.timers.arm(Timer::Completion);
     m_ctx.cursor.setBusy(false);
     return shown;

@@ -42,6 +42,9 @@ public:
 
     int suggestionIndex() const { return m_suggestionIndex; }
     const std::string& completionTail() const { return m_completionTail; }
+    // Whether the text last returned for panel 0 is a suggestion (an entry of the list)
+    // rather than "[NONE]" or the switch's message.
+    bool suggestionShown() const { return m_suggestionShown; }
     const Lines& SpeedWord() const { return m_speedWord; }
 
     // A word ends at one of these; what follows the last of them is the typed word.
@@ -55,6 +58,7 @@ private:
     bool m_on = false;
     int m_suggestionIndex = -1;
     std::string m_completionTail;
+    bool m_suggestionShown = false;
 };
 
 } // namespace talvir

@@ -147,7 +147,7 @@ TEST_F(KeyboardWindowTest, F5AppendsTheCompletionCopiedAtOpeningOnEveryPress)
     form->lookUpCompletion();
     ASSERT_EQ(form->statusPanel(0), QStringLiteral("привет"));
     open();
-    EXPECT_EQ(form->m_enterButton->text(), QStringLiteral("ивет"));
+    EXPECT_EQ(test::u(keyboard->completionCopy()), "ивет");
     keyboard->m_completeAction->trigger();
     EXPECT_EQ(input(), "привет");
     EXPECT_TRUE(form->timers().armed(Timer::Completion));

@@ -126,6 +126,26 @@ INSTANTIATE_TEST_SUITE_P(Lines, WordCompletionNoWord,
                                            NoWord{"Question", "при?"}),
                          test::CaseName());
 
+// Whether panel 0 shows a suggestion is kept by the completion itself, whatever the entry
+// looks like: an entry spelled like the switch's messages is still a suggestion.
+TEST_F(WordCompletionTest, KnowsWhetherWhatItLastShowedIsASuggestion)
+{
+    switchOn({"[none]", "загрузка окончена", "", "привет"});
+    EXPECT_FALSE(completion.suggestionShown()) << "switched on: [NONE]";
+    ASSERT_EQ(lookup("[no"), "[none]");
+    EXPECT_TRUE(completion.suggestionShown());
+    ASSERT_EQ(lookup("пока"), "[NONE]");
+    EXPECT_FALSE(completion.suggestionShown());
+    ASSERT_EQ(lookup("загрузка"), "загрузка окончена");
+    EXPECT_TRUE(completion.suggestionShown());
+    ASSERT_EQ(key(WordCompletion::Key::Down), "") << "the blank entry";
+    EXPECT_FALSE(completion.suggestionShown()) << "a blank entry shows nothing to complete";
+    ASSERT_EQ(key(WordCompletion::Key::Down), "привет");
+    EXPECT_TRUE(completion.suggestionShown());
+    ASSERT_EQ(u(completion.toggle()), "Загрузка окончена");
+    EXPECT_FALSE(completion.suggestionShown()) << "switched off";
+}
+
 TEST_F(WordCompletionTest, TheTypedWordIsWhatFollowsTheLastSeparator)
 {
     switchOn({"при", "да", "нет"});
