@@ -95,16 +95,16 @@ bool lookUp(Context& ctx, const std::string& userPhrase, Decision& d)
 
 ReplyEngine::ReplyEngine(Context& ctx, DialogueOutput& output) : m_ctx(ctx), m_output(output) {}
 
-ReplyEngine::Sent ReplyEngine::send(const std::string& inputText)
+ReplyEngine::Sent ReplyEngine::send(const std::string& inputText, const std::string& externalFile)
 {
     // A line sent before the guard reached its reserved character is refused as the guard
     // would refuse it; phrases from the external file are cleaned by the turn instead.
     if (m_ctx.mode == DialogueMode::CpuUser && ReservedGuard::holdsReserved(inputText))
         return Sent::Refused;
-    return takeTurn(inputText) ? Sent::Turn : Sent::NoTurn;
+    return takeTurn(inputText, externalFile) ? Sent::Turn : Sent::NoTurn;
 }
 
-bool ReplyEngine::takeTurn(const std::string& inputText)
+bool ReplyEngine::takeTurn(const std::string& inputText, const std::string& externalFile)
 {
     std::string phrase;
     if (m_ctx.mode == DialogueMode::CpuCpu) {
@@ -188,7 +188,7 @@ bool ReplyEngine::takeTurn(const std::string& inputText)
     if (m_ctx.mode == DialogueMode::CpuCpu) {
         // The reply, without its tail, becomes the next phrase of the conversation.
         m_ctx.loadtxtCpuCpu = Lines{answer};
-        writeLines(m_ctx.dir, m_ctx.editorPath(), m_ctx.loadtxtCpuCpu);
+        writeLines(m_ctx.dir, externalFile, m_ctx.loadtxtCpuCpu);
     }
     state.previousUserPhrase = userPhrase;
     state.previousAnswer = answer;

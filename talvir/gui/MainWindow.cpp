@@ -333,7 +333,6 @@ void MainWindow::attachWindows(EditorWindow* editor, AboutWindow* about, Keyboar
     m_editorWindow = editor;
     m_aboutWindow = about;
     m_keyboardWindow = keyboard;
-    m_ctx.editorPath = [this] { return editorFields().path; };
 }
 
 void MainWindow::startTimers()

@@ -215,6 +215,9 @@ private:
     void buildTimers();
     void guarded(const std::function<void()>& handler);
     void showInPanel0(Panel0 kind, const QString& text);
+    // A turn with the input line, or in Cpu\Cpu with the external file's phrase, whose
+    // reply then goes back to externalFile.
+    void takeTurn(const std::string& externalFile);
     // What the polling timers did at every tick, done once after every event that could
     // change its outcome: the controls' state and focus (Timer::ControlState), the
     // reserved-character guard over the whole line (Timer::ReservedGuard), the idle count's next

@@ -48,7 +48,8 @@ void MainWindow::enterPressed()
     // In Cpu\Cpu the ENTER key takes the phrase from the external file, whatever Speak
     // shows.
     if (m_ctx.mode == DialogueMode::CpuCpu) {
-        m_selfTalk.enterPressed(editorFields().path, [this] { speak(); });
+        m_selfTalk.enterPressed(editorFields().path,
+                                [this](const std::string& file) { takeTurn(file); });
         return;
     }
     if (m_speakButton->isEnabled())
@@ -57,7 +58,13 @@ void MainWindow::enterPressed()
 
 void MainWindow::speak()
 {
-    switch (m_replyEngine.send(gui::fromQtLossy(m_inputLine->text()))) {
+    // In Cpu\Cpu the reply goes to the external file the editor names.
+    takeTurn(m_ctx.mode == DialogueMode::CpuCpu ? editorFields().path : std::string());
+}
+
+void MainWindow::takeTurn(const std::string& externalFile)
+{
+    switch (m_replyEngine.send(gui::fromQtLossy(m_inputLine->text()), externalFile)) {
     case ReplyEngine::Sent::Refused:
         m_dialoguePane->setEnabled(false);
         m_inputLine->clear();

@@ -50,7 +50,8 @@ void MainWindow::switchToCpuUser()
 
 void MainWindow::selfTalkTick()
 {
-    const auto result = m_selfTalk.tick(editorFields(), [this] { speak(); });
+    const auto result =
+        m_selfTalk.tick(editorFields(), [this](const std::string& file) { takeTurn(file); });
     m_enterButton->setEnabled(result.talkEnabled);
 }
 

@@ -62,7 +62,7 @@ bool SelfTalk::readAndTurn(const std::string& path, bool takeTurn, const Turn& t
         m_ctx.loadtxtCpuCpu = readLines(m_ctx.dir, path);
         if (!takeTurn || m_ctx.loadtxtCpuCpu.empty() || m_ctx.loadtxtCpuCpu.front().empty())
             return;
-        turn();
+        turn(path);
         taken = true;
     });
     return taken;

@@ -35,11 +35,12 @@ public:
     // The editor window's fields as they stand at this moment.
     struct Fields {
         std::string path;          // the external phrase file
-        bool timerVariant = false; // RB2 rather than RB1
-        int spinValue = 1;         // SpinEdit1, milliseconds
+        bool timerVariant = false; // the timer variant rather than ENTER
+        int spinValue = 1;         // the period, milliseconds
     };
-    // Starts one turn: the click of Speak, which reads its phrase from loadtxtCpuCpu.
-    using Turn = std::function<void()>;
+    // Starts one turn: the click of Speak, which reads its phrase from loadtxtCpuCpu and
+    // writes its reply back to externalFile, the file the phrase was read from.
+    using Turn = std::function<void(const std::string& externalFile)>;
 
     struct TickResult {
         bool talkEnabled = false;

@@ -40,10 +40,11 @@ struct TurnFixture : test::EngineFixture {
         work.writeUtf8Lines("Base/CPUpvt.dat", {"Опять."});
         work.writeUtf8Lines("Base/Collection.Dat", {});
     }
-    bool say(const std::string& utf8, std::initializer_list<int> draws)
+    bool say(const std::string& utf8, std::initializer_list<int> draws,
+             const std::string& externalFile = {})
     {
         random.push(draws);
-        const bool taken = engine.takeTurn(w(utf8));
+        const bool taken = engine.takeTurn(w(utf8), externalFile);
         EXPECT_EQ(random.remaining(), 0u) << "draws left after " << utf8;
         return taken;
     }
@@ -339,10 +340,9 @@ TEST(ReplyEngineSelfTalk, PhraseFromTheFileAndTheReplyWrittenBack)
 {
     TurnFixture f;
     f.ctx.mode = DialogueMode::CpuCpu;
-    f.ctx.editorPath = [] { return std::string("D:\\Txt.Dat"); };
     f.work.writeUtf8Lines("Txt.Dat", {"старое"});
     f.ctx.loadtxtCpuCpu = {w("при^ве|т"), w("вторая строка")};
-    ASSERT_TRUE(f.say("это не читается", {2, 1, 2, 2}));
+    ASSERT_TRUE(f.say("это не читается", {2, 1, 2, 2}, "D:\\Txt.Dat"));
     EXPECT_EQ(f.pane.texts(), (Texts{"Привет.", "Здравствуй"}));
     EXPECT_EQ(test::u(f.ctx.loadtxtCpuCpu), Texts{"Здравствуй"}); // without the tail
     EXPECT_EQ(f.work.readBytes("Txt.Dat"), w("Здравствуй") + "\r\n");

@@ -22,24 +22,21 @@ using Strings = std::vector<std::string>;
 constexpr const char* kPath = "D:\\Txt.Dat";
 
 struct SelfTalkFixture : test::EngineFixture {
-    SelfTalkFixture()
-    {
-        ctx.editorPath = [] { return std::string(kPath); };
-        timers.setInterval(Timer::SelfTalk, 1);
-    }
+    SelfTalkFixture() { timers.setInterval(Timer::SelfTalk, 1); }
 
     // Stands in for the reply engine's Cpu\Cpu turn: answers the file's first line,
     // shows both lines and writes the reply back as the file's only line.
     SelfTalk::Turn turn()
     {
-        return [this] {
+        return [this](const std::string& externalFile) {
+            EXPECT_EQ(externalFile, kPath) << "the turn answers to the file it was read from";
             const std::string phrase = ctx.loadtxtCpuCpu.at(0);
             phrases.push_back(u(phrase));
             const std::string reply = w("Ответ " + std::to_string(phrases.size()));
             pane.appendLine(phrase, Speaker::User);
             pane.appendLine(reply, Speaker::Program);
             ctx.loadtxtCpuCpu = {reply};
-            writeLines(ctx.dir, ctx.editorPath(), ctx.loadtxtCpuCpu);
+            writeLines(ctx.dir, externalFile, ctx.loadtxtCpuCpu);
         };
     }
 
@@ -147,7 +144,7 @@ TEST(SelfTalkDriver, AFailingTurnIsReportedOnceWhileTheTicksGoOn)
     f.work.writeUtf8Lines("Txt.Dat", {"Привет"});
     int attempts = 0;
     for (int i = 0; i < 3; ++i)
-        f.selfTalk.tick({kPath, true, 1}, [&] {
+        f.selfTalk.tick({kPath, true, 1}, [&](const std::string&) {
             ++attempts;
             throw TalvirError::cannotCreate(kPath);
         });
@@ -178,12 +175,12 @@ TEST(SelfTalkDriver, NoPeerCanWriteBetweenOurReadAndOurReply)
     f.work.writeUtf8Lines("Txt.Dat", {"Привет"});
     const auto lockFile = FileLock::lockPathFor(f.work.path() / "Txt.Dat");
     bool peerCouldLock = true;
-    f.selfTalk.tick({kPath, true, 1}, [&] {
+    f.selfTalk.tick({kPath, true, 1}, [&](const std::string& file) {
         const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         peerCouldLock = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         ::close(fd);
-        f.turn()(); // the write-back takes the lock it already holds
+        f.turn()(file); // the write-back takes the lock it already holds
     });
     EXPECT_FALSE(peerCouldLock);
     EXPECT_EQ(f.file(), Strings{"Ответ 1"});

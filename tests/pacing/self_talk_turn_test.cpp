@@ -30,18 +30,14 @@ struct SelfTalkTurn : ::testing::Test {
     test::FakePane pane;
     test::FakeCursor cursor;
     test::RecordingReporter errors;
-    Context ctx = [&] {
-        Context c(work.dir(), random, clock, timers, sound, pane, cursor, errors);
-        c.editorPath = [] { return std::string(kPath); };
-        return c;
-    }();
+    Context ctx{work.dir(), random, clock, timers, sound, pane, cursor, errors};
     DialogueOutput output{ctx};
     ReplyEngine engine{ctx, output};
     SelfTalk selfTalk{ctx};
 
     SelfTalk::Turn turn(const std::string& typed = "")
     {
-        return [this, typed] { engine.takeTurn(typed); };
+        return [this, typed](const std::string& file) { engine.takeTurn(typed, file); };
     }
     Strings file() const { return work.readUtf8Lines("Txt.Dat"); }
     Strings programLines() const
