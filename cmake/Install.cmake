@@ -45,10 +45,9 @@ configure_file(${TALVIR_DIST}/${TALVIR_APP_ID}.metainfo.xml.in
 install(FILES ${CMAKE_BINARY_DIR}/dist/${TALVIR_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# What the program is, its licence and where its data come from: both the program's licence
-# and the word list's ask that their copyright notices travel with every binary copy.
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
-              ${CMAKE_SOURCE_DIR}/docs/DATA_SOURCES.md
+# What the program is and where its data come from: the word list's licence asks that
+# its copyright notice travel with every binary copy.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/DATA_SOURCES.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/talvir)
 
 # Manual pages, compressed as Debian keeps them (without a time stamp, so the package

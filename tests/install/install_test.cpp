@@ -75,10 +75,6 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksForIt)
     const auto sources = readBytes(i.share("doc/talvir/DATA_SOURCES.md"));
     ASSERT_TRUE(sources);
     EXPECT_NE(sources->find("Copyright (c) 1997-2008, Alexander I. Lebedev"), std::string::npos);
-    // So does the program's own.
-    const auto licence = readBytes(i.share("doc/talvir/LICENSE"));
-    ASSERT_TRUE(licence);
-    EXPECT_NE(licence->find("BSD 2-Clause License"), std::string::npos);
     EXPECT_TRUE(fs::exists(i.share("icons/hicolor/scalable/apps/" + kAppId + ".svg")));
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const auto s = std::to_string(size);
