@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -12,6 +13,8 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <climits>
+#include <cstdlib>
 
 namespace talvir::gui {
 
@@ -36,6 +39,59 @@ void fixSize(QFontDialog& dialog)
     }
 }
 
+// The face's own name of the style that draws the font: the one with its slant and the
+// nearest weight, the face the font is drawn with winning a tie. Qt's font dialog looks for
+// a font's style among the names the face gives its styles, but names a font that has no
+// style name in the program's language («Обычный», «Полужирный курсив»); finding none,
+// it would open on the first style of the list, often "Bold Italic".
+QString faceStyle(const QFont& font)
+{
+    const QString family = font.family();
+    const QStringList styles = QFontDatabase::styles(family);
+    if (styles.contains(font.styleName()))
+        return font.styleName();
+    const QString drawnWith = QFontInfo(font).styleName();
+    QString best;
+    int bestDistance = INT_MAX;
+    for (const QString& style : styles) {
+        const QFont face = QFontDatabase::font(family, style, font.pointSize());
+        const int distance = (face.italic() != font.italic() ? 10000 : 0) +
+                             2 * std::abs(face.weight() - font.weight()) +
+                             (style == drawnWith ? 0 : 1);
+        if (distance < bestDistance) {
+            best = style;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// No underline or strike-out: their check boxes and the group that holds them go. Hidden,
+// the group leaves the sample's box only its own rows of the dialog's grid, where the
+// sample line gets no height at all: the box keeps the height it had beside the group.
+// The sample line is read-only, so it shows the font in an enabled control's colours
+// where the size line is disabled too.
+void hideEffects(QFontDialog& dialog)
+{
+    QGroupBox* effects = nullptr;
+    for (auto* box : dialog.findChildren<QCheckBox*>()) {
+        box->setChecked(false);
+        box->hide();
+        if (auto* group = qobject_cast<QGroupBox*>(box->parentWidget()))
+            effects = group;
+    }
+    for (auto* edit : dialog.findChildren<QLineEdit*>()) {
+        auto* sample = qobject_cast<QGroupBox*>(edit->parentWidget());
+        if (!sample || sample == effects)
+            continue;
+        edit->setReadOnly(true);
+        if (effects)
+            sample->setMinimumHeight(sample->sizeHint().height() + effects->sizeHint().height());
+    }
+    if (effects)
+        effects->hide();
+}
+
 } // namespace
 
 std::optional<QColor> QtDialogs::chooseColour(const QColor& initial)
@@ -54,21 +110,31 @@ std::optional<QFont> QtDialogs::chooseFont(const QFont& initial, FontSizes sizes
     shown.setFamily(QFontInfo(initial).family());
     if (sizes.only > 0)
         shown.setPointSize(sizes.only);
+    shown.setStyleName(faceStyle(shown));
     QFontDialog dialog(shown, owner());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
-    // No underline or strike-out: their check boxes and the group that holds them go.
-    for (auto* box : dialog.findChildren<QCheckBox*>()) {
-        box->setChecked(false);
-        box->hide();
-        if (auto* group = qobject_cast<QGroupBox*>(box->parentWidget()))
-            group->hide();
-    }
+    hideEffects(dialog);
     // A dialog limited to one size shows that size and offers no other.
     if (sizes.only > 0)
         fixSize(dialog);
+    const QFont opened = dialog.currentFont();
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     QFont chosen = dialog.selectedFont();
+    if (chosen == opened) {
+        // Nothing touched: the font as it came, even where the face has no style of its
+        // weight or slant and the dialog showed the nearest.
+        chosen = initial;
+        chosen.setUnderline(false);
+        chosen.setStrikeOut(false);
+    } else {
+        // The face that stood in for a classic one keeps the classic name.
+        if (chosen.family() == shown.family())
+            chosen.setFamily(initial.family());
+        // A font is kept as face, size, weight and slant; a style name would outlive a
+        // later change of weight or slant.
+        chosen.setStyleName(QString());
+    }
     if (sizes.only > 0)
         chosen.setPointSize(sizes.only);
     return chosen;

@@ -3,9 +3,11 @@
 #   tools/install-deps.sh        what make run and make test need (desktop-file-utils,
 #                                appstream and groff-base check the installed desktop entries,
 #                                metadata and manual pages; dpkg-dev computes the package's
-#                                dependencies; qt6-translations-l10n gives Qt's own dialogs
-#                                and buttons in Russian; hunspell-ru checks the spelling
-#                                of the delivered knowledge base)
+#                                dependencies and lintian checks the package;
+#                                qt6-translations-l10n gives Qt's own dialogs and buttons in
+#                                Russian; the font dialog's tests open faces of
+#                                fonts-liberation2 and fonts-dejavu-core; hunspell-ru checks
+#                                the spelling of the delivered knowledge base)
 #   tools/install-deps.sh fuzz   clang with its libFuzzer runtime, for make fuzz
 set -euo pipefail
 if [ "${1:-}" = fuzz ]; then
@@ -17,8 +19,8 @@ if [ "${1:-}" = fuzz ]; then
 else
   packages=(cmake ninja-build g++ make python3 clang-format qt6-base-dev qt6-multimedia-dev
             libgtest-dev libgmock-dev libbenchmark-dev
-            fonts-liberation2 qt6-translations-l10n
-            desktop-file-utils appstream groff-base dpkg-dev hunspell hunspell-ru)
+            fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
+            desktop-file-utils appstream groff-base dpkg-dev lintian hunspell hunspell-ru)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 // The Debian package as `make package` builds it: its control fields and its files.
 #ifdef TALVIR_BINARY
 
+#include "common/TextFiles.h"
 #include "support/Fakes.h"
 #include "support/RunProgram.h"
 
@@ -104,8 +105,59 @@ TEST_F(PackageTest, HoldsBothProgramsUnderUsrWithDependenciesComputedFromTheBina
           std::string("./usr/share/talvir/Config.ini"),
           std::string("./usr/share/talvir/Base/Words.Dat"),
           std::string("./usr/share/talvir/Sound/KeyBoard.wav"),
-          std::string("./usr/share/doc/talvir/DATA_SOURCES.md")})
+          std::string("./usr/share/doc/talvir/DATA_SOURCES.md"),
+          std::string("./usr/share/doc/talvir/copyright"),
+          std::string("./usr/share/doc/talvir/changelog.gz")})
         EXPECT_TRUE(files.count(f)) << f;
+}
+
+// Debian's own checks of a binary package: its control fields, its files and their
+// permissions, the copyright file and the changelog. Nothing at warning level or above.
+TEST_F(PackageTest, LintianFindsNoErrorOrWarning)
+{
+    if (!fs::exists("/usr/bin/lintian"))
+        GTEST_SKIP() << "lintian is missing (tools/install-deps.sh installs it)";
+    Package p;
+    ASSERT_EQ(p.cpack.status, 0) << p.cpack.out << p.cpack.err;
+    ASSERT_FALSE(p.deb.empty()) << p.cpack.out;
+    const auto run = test::runProgram({{"/usr/bin/lintian", "--fail-on", "error,warning",
+                                        "--tag-display-limit", "0", p.deb.string()}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ")) << line;
+}
+
+// The licences travel with the programs: ours and the word list's notice, which its
+// licence asks every binary copy to reproduce; the changelog names this version.
+TEST_F(PackageTest, CarriesTheLicencesAndAChangelogOfThisVersion)
+{
+    Package p;
+    ASSERT_EQ(p.cpack.status, 0) << p.cpack.out << p.cpack.err;
+    ASSERT_FALSE(p.deb.empty()) << p.cpack.out;
+    test::TempWorkDir root;
+    const auto unpack =
+        test::runProgram({{"/usr/bin/dpkg-deb", "-x", p.deb.string(), root.path().string()}});
+    ASSERT_EQ(unpack.status, 0) << unpack.err;
+    const fs::path doc = root.path() / "usr/share/doc/talvir";
+
+    const auto copyright = readBytes(doc / "copyright");
+    ASSERT_TRUE(copyright);
+    EXPECT_TRUE(copyright->starts_with(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    for (const char* text :
+         {"Copyright: 2026 The Talvir developers\nLicense: BSD-2-Clause\n",
+          "Files: data/Base/dictionary.dat\nCopyright: 1997-2008 Alexander I. Lebedev\n",
+          " Copyright (c) 1997-2008, Alexander I. Lebedev\n",
+          " * Modified versions must be clearly marked as such.\n",
+          "\nLicense: BSD-2-Clause\n Redistribution and use in source and binary forms"})
+        EXPECT_NE(copyright->find(text), std::string::npos) << text;
+
+    const auto changelog =
+        test::runProgram({{"/usr/bin/gzip", "-dc", (doc / "changelog.gz").string()}});
+    ASSERT_EQ(changelog.status, 0) << changelog.err;
+    EXPECT_TRUE(changelog.out.starts_with(std::string("talvir (") + TALVIR_VERSION + ") "))
+        << changelog.out;
 }
 
 } // namespace
