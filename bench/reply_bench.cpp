@@ -54,12 +54,12 @@ struct Session {
     {
         ctx.state.previousUserPhrase.clear(); // never a repetition
         ctx.state.branchDepth = 0;
-        if (!engine.speakClick(bench::knownPhrase()))
+        if (!engine.takeTurn(bench::knownPhrase()))
             std::abort();
     }
     void learningTurn()
     {
-        if (!engine.speakClick(bench::unknownPhrase(++g_phrases)))
+        if (!engine.takeTurn(bench::unknownPhrase(++g_phrases)))
             std::abort();
     }
     // A phrase that no key fits whole and whose key words one line holds: both tables of
@@ -68,7 +68,7 @@ struct Session {
     {
         ctx.state.previousUserPhrase.clear();
         ctx.state.branchDepth = 0;
-        if (!engine.speakClick(bench::wordPhrase()) || ctx.state.answeredLine != 5)
+        if (!engine.takeTurn(bench::wordPhrase()) || ctx.state.answeredLine != 5)
             std::abort();
     }
     // Loaded, then a turn that builds the index: a window that has talked for a while.

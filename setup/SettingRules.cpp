@@ -38,15 +38,15 @@ std::optional<std::string> colourKey(ColourButton button, std::string_view listT
         return std::nullopt;
     };
     switch (button) {
-    case ColourButton::SB1:
+    case ColourButton::MainBackground:
         return "Colour main background";
-    case ColourButton::SB2:
+    case ColourButton::PaneBackground:
         return "Colour background fields output Strings";
-    case ColourButton::SB3:
+    case ColourButton::InputBackground:
         return "Colour background fields input Strings";
-    case ColourButton::SB4:
+    case ColourButton::ButtonCaption:
         return pick(buttonCaptions);
-    case ColourButton::SB5:
+    case ColourButton::LineColour:
         return pick(lineColours);
     }
     return std::nullopt;

@@ -15,10 +15,18 @@ std::string switchValue(bool checked);
 inline constexpr std::string_view kVisualEffectKey = "Visual effect";
 inline constexpr std::string_view kSoundEffectKey = "Sound effect";
 
-enum class ColourButton { SB1, SB2, SB3, SB4, SB5 };
+// The colour buttons of the configuration window, by what they colour.
+enum class ColourButton {
+    MainBackground,
+    PaneBackground,
+    InputBackground,
+    ButtonCaption,
+    LineColour
+};
 
-// The key a colour button sets. SB1 to SB3 have a fixed key; SB4 and SB5 follow the text of
-// their selection list, which must equal an item exactly (case and blanks count), else no key.
+// The key a colour button sets. The background buttons have a fixed key; ButtonCaption and
+// LineColour follow the text of their selection list, which must equal an item exactly (case and
+// blanks count), else no key.
 std::optional<std::string> colourKey(ColourButton button, std::string_view listText);
 
 // A colour as the settings store it: the decimal 0x00BBGGRR value.
@@ -44,7 +52,7 @@ struct KeyValue {
     bool operator==(const KeyValue&) const = default;
 };
 
-// The one key SB6 sets: the target ("User", "Cpu", "My String") gives the number, the
+// The one key the font button sets: the target ("User", "Cpu", "My String") gives the number, the
 // attribute ("Font", "Style", "Size") the key and value. Texts must equal an item exactly;
 // a text that matches no item, or a style set without a style text, sets no key.
 std::optional<KeyValue> fontSetting(std::string_view target, std::string_view attribute,

@@ -128,7 +128,7 @@ def self_test():
     }
     assert check(sound) == [], check(sound)
     faults = {
-        "a dialogue file including a window header": {"talvir/dialogue/B.cpp": '#include "talvir/gui/TForm1.h"\n'},
+        "a dialogue file including a window header": {"talvir/dialogue/B.cpp": '#include "talvir/gui/MainWindow.h"\n'},
         "engine code including Qt": {"talvir/core/C.h": "#include <QString>\n"},
         "common including the engine": {"common/A.h": '#include "talvir/core/C.h"\n'},
         "a new folder cycle": {"talvir/core/C.h": '#include "talvir/dialogue/B.h"\n'},

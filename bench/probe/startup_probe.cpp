@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     talvir::SystemClock clock;
     StderrReporter reporter;
     talvir::Program program({dir, random, clock, reporter});
-    watch = std::make_unique<FirstPaint>(&program.form1, quit);
+    watch = std::make_unique<FirstPaint>(&program.mainWindow, quit);
     app.installEventFilter(watch.get());
     program.start();
     talvir::gui::restCaretWhenIdle();

@@ -4,7 +4,7 @@
 #include "qtplatform/MessageBoxReporter.h"
 #include "qtplatform/Platform.h"
 #include "qtplatform/ProgramStart.h"
-#include "setup/gui/TForm1.h"
+#include "setup/gui/SetupWindow.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -62,22 +62,22 @@ int main(int argc, char** argv)
 
     talvir::gui::MessageBoxReporter reporter;
     talvir::gui::QtDialogs dialogs;
-    setup::TForm1 form1(talvir::WorkDir(*root), reporter, dialogs);
-    reporter.setParent(&form1);
-    dialogs.setParent(&form1);
+    setup::SetupWindow window(talvir::WorkDir(*root), reporter, dialogs);
+    reporter.setParent(&window);
+    dialogs.setParent(&window);
 
     // A polite stop (logout, kill) closes the window as "Выход" does; nothing is pending.
     if (::pipe(g_stopPipe) == 0) {
-        auto* notifier = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, &form1);
-        QObject::connect(notifier, &QSocketNotifier::activated, &form1, [&form1] {
+        auto* notifier = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, &window);
+        QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
             char byte;
             [[maybe_unused]] const auto n = ::read(g_stopPipe[0], &byte, 1);
-            form1.N2Click();
+            window.exitProgram();
         });
         std::signal(SIGTERM, onStopSignal);
         std::signal(SIGINT, onStopSignal);
     }
 
-    form1.show();
+    window.show();
     return app.exec();
 }

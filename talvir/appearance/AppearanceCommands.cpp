@@ -17,26 +17,26 @@ struct CommandRuns {
 CommandRuns runsOf(AppearanceCommand command)
 {
     switch (command) {
-    case AppearanceCommand::N6:
+    case AppearanceCommand::WindowColour:
         return {Dialog::Colour1, {Target::MainWindow}};
-    case AppearanceCommand::N21:
+    case AppearanceCommand::PaneColour:
         return {Dialog::Colour1, {Target::Pane}};
-    case AppearanceCommand::N16:
+    case AppearanceCommand::InputColour:
         return {Dialog::Colour1, {Target::InputBackground}};
-    case AppearanceCommand::N9:
+    case AppearanceCommand::CaptionColours:
         return {Dialog::Colour1,
                 {Target::SpeakCaption, Target::CancelCaption, Target::EnRusCaption}};
-    case AppearanceCommand::User1:
+    case AppearanceCommand::UserLineColour:
         return {Dialog::Colour2, {Target::PaneSelection}};
-    case AppearanceCommand::Cpu1:
+    case AppearanceCommand::ProgramLineColour:
         return {Dialog::Colour3, {Target::PaneSelection}};
-    case AppearanceCommand::Mystring2:
+    case AppearanceCommand::InputTextColour:
         return {Dialog::Colour1, {Target::InputText}};
-    case AppearanceCommand::User2:
+    case AppearanceCommand::UserLineFont:
         return {Dialog::Font1, {Target::PaneSelection}};
-    case AppearanceCommand::Cpu2:
+    case AppearanceCommand::ProgramLineFont:
         return {Dialog::Font2, {Target::PaneSelection}};
-    case AppearanceCommand::Mystring1:
+    case AppearanceCommand::InputFont:
         return {Dialog::Font3, {Target::InputFaceAndStyle}};
     }
     return {Dialog::Colour1, {}};
@@ -48,7 +48,7 @@ void runAppearanceCommand(AppearanceCommand command, AppearanceWindow& window)
 {
     const CommandRuns c = runsOf(command);
     window.setRestoreMark(false);
-    // Each run opens on what the dialog holds at that moment, so a run of N9 offers the
+    // Each run opens on what the dialog holds at that moment, so a run of CaptionColours offers the
     // colour confirmed in the run before it.
     for (const Target target : c.runs)
         if (window.runDialog(c.dialog))

@@ -37,11 +37,23 @@ public:
     virtual void restoreEditorFields(const std::string& path, int spin) = 0;
 };
 
-enum class AppearanceCommand { N6, N21, N16, N9, User1, Cpu1, Mystring2, User2, Cpu2, Mystring1 };
+// The colour and font commands of the menu "Настройки", in the menu's order.
+enum class AppearanceCommand {
+    WindowColour,      // background of the main window
+    PaneColour,        // background of the dialogue pane
+    InputColour,       // background of the input line
+    CaptionColours,    // captions of Speak, Cancel and EnRus, one dialog each
+    UserLineColour,    // colour of the user's lines
+    ProgramLineColour, // colour of the program's lines
+    InputTextColour,   // text colour of the input line
+    UserLineFont,      // font of the user's lines
+    ProgramLineFont,   // font of the program's lines
+    InputFont,         // face and style of the input line
+};
 
 // A colour or font command: the restore mark goes first, then each run of the command's
-// dialog, and a confirmed run's value goes to its target. N9 runs its dialog three times in
-// a row, for the captions of Speak, Cancel and EnRus. None of this touches Config.ini.
+// dialog, and a confirmed run's value goes to its target. CaptionColours runs its dialog three
+// times in a row, for the captions of Speak, Cancel and EnRus. None of this touches Config.ini.
 void runAppearanceCommand(AppearanceCommand command, AppearanceWindow& window);
 
 // The restore command: the mark, then the first settings in their fixed order. It leaves

@@ -5,7 +5,8 @@
 namespace talvir {
 
 // The main window's "Full Screen" command: the window maximized with the dialogue pane,
-// the bottom panel and the input line stretched to it, and back to the designed layout.
+// the bottom panel and the input line stretched to it, and back to the fixed layout of the normal
+// window.
 namespace fullScreen {
 
 // What the command sets; every other position and size stays as it is.
@@ -28,14 +29,14 @@ struct Layout {
 // the width to their left.
 Layout maximized(int outerWidth, int outerHeight);
 
-// The designed layout, given back when the window returns to normal; the pane comes back
-// one pixel taller (305) than the window is built with (304).
+// The fixed layout of the normal window, given back when the window returns to normal; the pane
+// comes back one pixel taller (305) than the window is built with (304).
 Layout normal();
 
 // The numbers count an outer size that exceeds the client area (below the menu bar, the
 // status bar included) by 2 pixels in width and 44 in height: with these margins they give
-// the designed places of the buttons and the input line and the designed heights at the
-// designed size. A window whose frame is drawn by the window manager measures its client
+// the normal window's places of the buttons and the input line and its heights at its
+// fixed size. A window whose frame is drawn by the window manager measures its client
 // area and adds them, so the bottom panel ends where the status bar begins.
 inline constexpr int kFrameWidth = 2;
 inline constexpr int kFrameHeight = 44;

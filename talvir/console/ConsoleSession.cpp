@@ -8,7 +8,7 @@ namespace talvir::console {
 using namespace talvir::literals;
 namespace {
 
-// A follow-up that never ends (it cannot, with the designed timers) must not hang a
+// A follow-up that never ends (it cannot, with the timers' intervals above) must not hang a
 // pipe: past this many ticks the rest waits for the next phrase.
 constexpr int kMostTicksPerSettle = 100000;
 
@@ -20,9 +20,10 @@ ConsoleSession::ConsoleSession(WorkDir dir, RandomSource& random, Clock& clock, 
       m_ctx(m_dir, random, clock, m_timers, m_sound, m_pane, m_cursor, m_reporter)
 {
     // The intervals of the main window's timers that a session without a window runs.
-    const std::pair<Timer, int> design[] = {{Timer::T2, 1000}, {Timer::T4, 1},  {Timer::T9, 1000},
-                                            {Timer::T10, 1},   {Timer::T12, 1}, {Timer::T13, 1}};
-    for (const auto& [timer, interval] : design)
+    const std::pair<Timer, int> intervals[] = {{Timer::IdleCount, 1000}, {Timer::Farewell, 1},
+                                               {Timer::Remark, 1000},    {Timer::Greeting, 1},
+                                               {Timer::LogHeader, 1},    {Timer::TailLine, 1}};
+    for (const auto& [timer, interval] : intervals)
         m_timers.setInterval(timer, interval);
 }
 
@@ -30,9 +31,9 @@ void ConsoleSession::start()
 {
     runGuarded(m_reporter, [this] { m_ctx.configFile.load(m_ctx.dir); });
     // The log header comes before any line; its tick gives the greeting its chance.
-    m_timers.arm(Timer::T12);
+    m_timers.arm(Timer::LogHeader);
     if (m_options.interactive)
-        m_timers.arm(Timer::T2);
+        m_timers.arm(Timer::IdleCount);
 }
 
 void ConsoleSession::say(std::string_view utf8Line)
@@ -68,8 +69,8 @@ void ConsoleSession::settle()
     for (int ticks = 0; ticks < kMostTicksPerSettle && !m_left; ++ticks) {
         bool pending = false;
         for (int t = 1; t <= kTimerCount; ++t)
-            pending = pending ||
-                      (static_cast<Timer>(t) != Timer::T2 && m_timers.armed(static_cast<Timer>(t)));
+            pending = pending || (static_cast<Timer>(t) != Timer::IdleCount &&
+                                  m_timers.armed(static_cast<Timer>(t)));
         if (!pending)
             return;
         const auto timer = m_timers.takeDue(*m_timers.nextDue());
@@ -80,25 +81,25 @@ void ConsoleSession::settle()
 void ConsoleSession::tick(Timer timer)
 {
     switch (timer) {
-    case Timer::T2:
-        run("T2Timer", [this] { m_programLines.T2Timer(); });
+    case Timer::IdleCount:
+        run("countIdleSecond", [this] { m_programLines.countIdleSecond(); });
         break;
-    case Timer::T9:
-        run("T9Timer", [this] { m_programLines.T9Timer(); });
+    case Timer::Remark:
+        run("sayRemark", [this] { m_programLines.sayRemark(); });
         break;
-    case Timer::T10:
-        run("T10Timer", [this] { m_programLines.T10Timer(); });
+    case Timer::Greeting:
+        run("sayGreeting", [this] { m_programLines.sayGreeting(); });
         break;
-    case Timer::T13:
-        run("T13Timer", [this] { m_programLines.T13Timer(); });
+    case Timer::TailLine:
+        run("sayTailLine", [this] { m_programLines.sayTailLine(); });
         break;
-    case Timer::T12:
-        run("T12Timer", [this] { m_dialogueLog.T12Timer(); });
-        m_timers.arm(Timer::T10);
+    case Timer::LogHeader:
+        run("writeLogHeader", [this] { m_dialogueLog.writeLogHeader(); });
+        m_timers.arm(Timer::Greeting);
         break;
-    case Timer::T4:
-        run("T4Timer", [this] {
-            const Farewell::Tick tick = m_farewell.T4Timer();
+    case Timer::Farewell:
+        run("farewellTick", [this] {
+            const Farewell::Tick tick = m_farewell.farewellTick();
             if (tick.leave)
                 leave();
             else if (tick.cue)

@@ -47,8 +47,6 @@ struct Context {
     // "Base\Words.Dat" as last read or written, checked against the file at every use.
     LineCache knowledgeBase;
     DialogueMode mode = DialogueMode::CpuUser;
-    // The text of the editor window's path field (Edit1), where a Cpu\Cpu reply is written.
-    std::function<std::string()> editorPath = [] { return std::string(); };
 };
 
 } // namespace talvir

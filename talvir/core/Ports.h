@@ -8,7 +8,23 @@
 // The main window implements them with Qt; tests implement them with recorders.
 namespace talvir {
 
-enum class Timer { T1 = 1, T2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T12, T13 };
+// The main window's timers. Each QTimer carries the catalogue name "T<value>" as its object
+// name (Timer::TailLine is "T13"); docs/ARCHITECTURE.md lists them.
+enum class Timer {
+    ControlState = 1, // the enabled state of the controls and the focus
+    IdleCount,        // seconds of silence for the idle prompt
+    LoadMessage,      // the load message and the knowledge count, once
+    Farewell,         // the farewell after a line ending in "@"
+    ReservedGuard,    // the reserved-character guard of the input line
+    SelfTalk,         // the self-talk driver (Cpu\Cpu)
+    IntroShake,       // the intro shake, then the greeting
+    Statistics,       // the knowledge-base statistics in the menu, once
+    Remark,           // the remark after a reply
+    Greeting,         // the greeting
+    Completion,       // the word-completion lookup
+    LogHeader,        // the log header, once
+    TailLine,         // the tail line after a reply
+};
 inline constexpr int kTimerCount = 13;
 
 class TimerControl {
@@ -37,7 +53,7 @@ public:
 
 enum class Speaker { User, Program };
 
-// The dialogue pane RE1.
+// The dialogue pane.
 class DialoguePane {
 public:
     virtual ~DialoguePane() = default;

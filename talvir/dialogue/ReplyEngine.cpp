@@ -46,7 +46,7 @@ struct Decision {
     bool fallbackReply = false;
     std::optional<std::int32_t> branchDepth;
     std::optional<std::int32_t> answeredLine;
-    std::optional<bool> farewell; // arm (true) or disarm (false) T4
+    std::optional<bool> farewell; // arm (true) or disarm (false) Timer::Farewell
     ReplyReason reason;
 };
 
@@ -95,16 +95,16 @@ bool lookUp(Context& ctx, const std::string& userPhrase, Decision& d)
 
 ReplyEngine::ReplyEngine(Context& ctx, DialogueOutput& output) : m_ctx(ctx), m_output(output) {}
 
-ReplyEngine::Sent ReplyEngine::send(const std::string& inputText)
+ReplyEngine::Sent ReplyEngine::send(const std::string& inputText, const std::string& externalFile)
 {
     // A line sent before the guard reached its reserved character is refused as the guard
     // would refuse it; phrases from the external file are cleaned by the turn instead.
     if (m_ctx.mode == DialogueMode::CpuUser && ReservedGuard::holdsReserved(inputText))
         return Sent::Refused;
-    return speakClick(inputText) ? Sent::Turn : Sent::NoTurn;
+    return takeTurn(inputText, externalFile) ? Sent::Turn : Sent::NoTurn;
 }
 
-bool ReplyEngine::speakClick(const std::string& inputText)
+bool ReplyEngine::takeTurn(const std::string& inputText, const std::string& externalFile)
 {
     std::string phrase;
     if (m_ctx.mode == DialogueMode::CpuCpu) {
@@ -175,20 +175,20 @@ bool ReplyEngine::speakClick(const std::string& inputText)
     if (d.answeredLine)
         state.answeredLine = *d.answeredLine;
     if (d.farewell)
-        *d.farewell ? m_ctx.timers.arm(Timer::T4) : m_ctx.timers.disarm(Timer::T4);
+        *d.farewell ? m_ctx.timers.arm(Timer::Farewell) : m_ctx.timers.disarm(Timer::Farewell);
     if (!d.tail.empty() && random.draw(1, 2) == 1)
-        m_ctx.timers.arm(Timer::T13);
+        m_ctx.timers.arm(Timer::TailLine);
     hourglass.restore();
     if (d.fallbackReply) {
         if (remarkDraw == 1)
-            m_ctx.timers.arm(Timer::T9);
+            m_ctx.timers.arm(Timer::Remark);
         else
-            m_ctx.timers.disarm(Timer::T9);
+            m_ctx.timers.disarm(Timer::Remark);
     }
     if (m_ctx.mode == DialogueMode::CpuCpu) {
         // The reply, without its tail, becomes the next phrase of the conversation.
         m_ctx.loadtxtCpuCpu = Lines{answer};
-        writeLines(m_ctx.dir, m_ctx.editorPath(), m_ctx.loadtxtCpuCpu);
+        writeLines(m_ctx.dir, externalFile, m_ctx.loadtxtCpuCpu);
     }
     state.previousUserPhrase = userPhrase;
     state.previousAnswer = answer;

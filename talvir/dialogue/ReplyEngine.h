@@ -22,17 +22,17 @@ public:
 
     // inputText: the input line, used in the Cpu\User mode. In the Cpu\Cpu mode the phrase
     // is the first line of the external phrase file (ctx.loadtxtCpuCpu) with its reserved
-    // characters removed, and the reply becomes the file's only line.
+    // characters removed, and the reply becomes the only line of externalFile.
     // Returns true when a turn was taken (the window then empties the input line); false
     // when there was no phrase, nothing remained of it, or, in the Cpu\User mode, the line
     // still holds a reserved character: the window then does what the guard does
     // (ReservedGuard::holdsReserved tells it).
-    bool speakClick(const std::string& inputText);
+    bool takeTurn(const std::string& inputText, const std::string& externalFile = {});
 
     // What the window does after a click of "Сказать": empty the input line after a turn;
     // after a refusal also disable the pane, as the reserved-character guard does.
     enum class Sent { Turn, NoTurn, Refused };
-    Sent send(const std::string& inputText);
+    Sent send(const std::string& inputText, const std::string& externalFile = {});
 
 private:
     Context& m_ctx;

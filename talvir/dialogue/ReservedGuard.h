@@ -8,10 +8,10 @@ namespace talvir {
 
 // Keeps the characters that structure "Base\Words.Dat" ("^", "_", ";", "@", "|"), and the
 // line breaks and NUL byte that would split or end a line of any file, out of every phrase. The
-// guard timer T5 tests one character of the input line per tick and, at the first reserved one, has
-// the window erase the whole line and disable the pane. Its scan position survives the erasing:
-// after new typing the scan goes on from where it stood, restarting at the first character when it
-// is past the end.
+// guard timer Timer::ReservedGuard tests one character of the input line per tick and, at the first
+// reserved one, has the window erase the whole line and disable the pane. Its scan position
+// survives the erasing: after new typing the scan goes on from where it stood, restarting at the
+// first character when it is past the end.
 class ReservedGuard {
 public:
     static bool isReserved(char c);

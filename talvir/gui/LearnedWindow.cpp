@@ -66,51 +66,54 @@ LearnedWindow::LearnedWindow(WorkDir dir, Clock& clock, gui::DialogPort& dialogs
     setWindowTitle(QStringLiteral("Выученное"));
     resize(760, 440);
 
-    Filter = new QLineEdit(this);
-    Filter->setObjectName(QStringLiteral("Filter"));
-    Filter->setPlaceholderText(QStringLiteral("Фильтр: часть фразы, ключа или имени файла"));
-    Filter->setClearButtonEnabled(true);
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("Filter"));
+    m_filter->setPlaceholderText(QStringLiteral("Фильтр: часть фразы, ключа или имени файла"));
+    m_filter->setClearButtonEnabled(true);
 
-    List = new QTreeWidget(this);
-    List->setObjectName(QStringLiteral("List"));
-    List->setColumnCount(4);
-    List->setHeaderLabels({QStringLiteral("Когда"), QStringLiteral("Что"), QStringLiteral("Файл"),
-                           QStringLiteral("Текст")});
-    List->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    List->setRootIsDecorated(true);
-    List->setUniformRowHeights(true);
-    List->header()->setStretchLastSection(true);
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("List"));
+    m_list->setColumnCount(4);
+    m_list->setHeaderLabels({QStringLiteral("Когда"), QStringLiteral("Что"), QStringLiteral("Файл"),
+                             QStringLiteral("Текст")});
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setRootIsDecorated(true);
+    m_list->setUniformRowHeights(true);
+    m_list->header()->setStretchLastSection(true);
     // Room for a moment, a kind and a file with its line, whatever the font.
-    const QFontMetrics metrics(List->font());
-    List->header()->resizeSection(
-        0, 2 * List->indentation() +
+    const QFontMetrics metrics(m_list->font());
+    m_list->header()->resizeSection(
+        0, 2 * m_list->indentation() +
                metrics.horizontalAdvance(QStringLiteral("2026-12-15 00:00:00")) +
                3 * metrics.averageCharWidth());
-    List->header()->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("ответ к ключу  ")));
-    List->header()->resizeSection(
+    m_list->header()->resizeSection(1,
+                                    metrics.horizontalAdvance(QStringLiteral("ответ к ключу  ")));
+    m_list->header()->resizeSection(
         2, metrics.horizontalAdvance(QStringLiteral("Base\\Words.Dat:00000  ")));
 
-    Count = new QLabel(this);
-    Count->setObjectName(QStringLiteral("Count"));
-    Undo = new QPushButton(QStringLiteral("Отменить"), this);
-    Undo->setObjectName(QStringLiteral("Undo"));
-    Undo->setEnabled(false);
-    Close = new QPushButton(QStringLiteral("Закрыть"), this);
-    Close->setObjectName(QStringLiteral("Close"));
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("Count"));
+    m_undoButton = new QPushButton(QStringLiteral("Отменить"), this);
+    m_undoButton->setObjectName(QStringLiteral("Undo"));
+    m_undoButton->setEnabled(false);
+    m_closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    m_closeButton->setObjectName(QStringLiteral("Close"));
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Count, 1);
-    buttons->addWidget(Undo);
-    buttons->addWidget(Close);
+    buttons->addWidget(m_count, 1);
+    buttons->addWidget(m_undoButton);
+    buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Filter);
-    layout->addWidget(List, 1);
+    layout->addWidget(m_filter);
+    layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
 
-    connect(Filter, &QLineEdit::textChanged, this, [this] { guarded([this] { FilterChange(); }); });
-    connect(List, &QTreeWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
-    connect(Undo, &QPushButton::clicked, this, [this] { guarded([this] { UndoClick(); }); });
-    connect(Close, &QPushButton::clicked, this, [this] { CloseClick(); });
+    connect(m_filter, &QLineEdit::textChanged, this,
+            [this] { guarded([this] { filterChanged(); }); });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
+    connect(m_undoButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { undoChosen(); }); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { closeWindow(); });
 }
 
 void LearnedWindow::guarded(const std::function<void()>& handler)
@@ -121,14 +124,14 @@ void LearnedWindow::guarded(const std::function<void()>& handler)
 void LearnedWindow::refresh()
 {
     m_offered = LearnedLog::offered(LearnedLog::read(m_dir));
-    FilterChange();
+    filterChanged();
 }
 
-void LearnedWindow::FilterChange()
+void LearnedWindow::filterChanged()
 {
     // The filter takes what Windows-1251 can hold; anything else matches nothing.
-    const auto wanted = gui::fromQt(Filter->text());
-    List->clear();
+    const auto wanted = gui::fromQt(m_filter->text());
+    m_list->clear();
     size_t shown = 0;
     if (wanted) {
         // Grouping keeps the records' newest-first order; each remembers its place.
@@ -136,7 +139,7 @@ void LearnedWindow::FilterChange()
         for (size_t i = 0; i < indexed.size(); ++i)
             indexed[i].order = i;
         for (const auto& group : LearnedLog::grouped(indexed, *wanted)) {
-            auto* top = new QTreeWidgetItem(List);
+            auto* top = new QTreeWidgetItem(m_list);
             top->setText(0, dialogueTitle(group.dialogue, group.records.size()));
             top->setFirstColumnSpanned(true);
             for (const auto& r : group.records) {
@@ -151,9 +154,9 @@ void LearnedWindow::FilterChange()
             top->setExpanded(true);
         }
     }
-    Count->setText(m_offered.empty()
-                       ? QStringLiteral("Программа пока ничему не научилась.")
-                       : QStringLiteral("Изменений: %1 из %2").arg(shown).arg(m_offered.size()));
+    m_count->setText(m_offered.empty()
+                         ? QStringLiteral("Программа пока ничему не научилась.")
+                         : QStringLiteral("Изменений: %1 из %2").arg(shown).arg(m_offered.size()));
     selectionChanged();
 }
 
@@ -165,7 +168,7 @@ std::vector<LearnedRecord> LearnedWindow::chosen() const
         if (at < taken.size())
             taken[at] = true;
     };
-    for (const QTreeWidgetItem* item : List->selectedItems()) {
+    for (const QTreeWidgetItem* item : m_list->selectedItems()) {
         if (item->parent()) {
             take(item);
             continue;
@@ -182,10 +185,10 @@ std::vector<LearnedRecord> LearnedWindow::chosen() const
 
 void LearnedWindow::selectionChanged()
 {
-    Undo->setEnabled(!List->selectedItems().isEmpty());
+    m_undoButton->setEnabled(!m_list->selectedItems().isEmpty());
 }
 
-void LearnedWindow::UndoClick()
+void LearnedWindow::undoChosen()
 {
     const auto records = chosen();
     if (records.empty())
@@ -202,7 +205,7 @@ void LearnedWindow::UndoClick()
     refresh();
 }
 
-void LearnedWindow::CloseClick()
+void LearnedWindow::closeWindow()
 {
     close();
 }

@@ -31,18 +31,18 @@ public:
 
     // Reads the journal again and shows what it offers under the filter.
     void refresh();
-    void FilterChange();
-    void UndoClick();
-    void CloseClick();
+    void filterChanged();
+    void undoChosen();
+    void closeWindow();
 
     // The changes the selection stands for.
     std::vector<LearnedRecord> chosen() const;
 
-    QLineEdit* Filter = nullptr;
-    QTreeWidget* List = nullptr;
-    QLabel* Count = nullptr;
-    QPushButton* Undo = nullptr;
-    QPushButton* Close = nullptr;
+    QLineEdit* m_filter = nullptr;
+    QTreeWidget* m_list = nullptr;
+    QLabel* m_count = nullptr;
+    QPushButton* m_undoButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 
 signals:
     // Changes were taken back: what the program keeps of the knowledge base is stale.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "talvir/gui/TForm1.h"
-#include "talvir/gui/TForm2.h"
-#include "talvir/gui/TForm3.h"
-#include "talvir/gui/TForm4.h"
+#include "talvir/gui/AboutWindow.h"
+#include "talvir/gui/EditorWindow.h"
+#include "talvir/gui/KeyboardWindow.h"
+#include "talvir/gui/MainWindow.h"
 
 namespace talvir {
 
@@ -15,10 +15,10 @@ public:
     // Shows the main window and arms its start-up timers.
     void start();
 
-    TForm1 form1;
-    TForm2 form2;
-    TForm3 form3;
-    TForm4 form4;
+    MainWindow mainWindow;
+    EditorWindow editorWindow;
+    AboutWindow aboutWindow;
+    KeyboardWindow keyboardWindow;
 };
 
 } // namespace talvir

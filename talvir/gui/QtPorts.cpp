@@ -17,7 +17,7 @@ namespace talvir::gui {
 
 QtTimers::QtTimers(QObject* owner)
 {
-    // Precise timers keep the designed order of timers armed one after another.
+    // Precise timers armed one after another fire in the order they were armed.
     for (auto& t : m_timers) {
         t = new QTimer(owner);
         t->setTimerType(Qt::PreciseTimer);

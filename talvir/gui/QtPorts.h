@@ -15,7 +15,7 @@ class QWidget;
 
 namespace talvir::gui {
 
-// Window timers: QTimers with the designed intervals, never faster than 10 ms.
+// Window timers: QTimers with the intervals the main window sets, never faster than 10 ms.
 class QtTimers final : public TimerControl {
 public:
     explicit QtTimers(QObject* owner);

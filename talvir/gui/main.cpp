@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     talvir::SystemClock clock;
     talvir::gui::MessageBoxReporter reporter;
     talvir::Program program({work, random, clock, reporter});
-    reporter.setParent(&program.form1);
+    reporter.setParent(&program.mainWindow);
     program.start();
     talvir::gui::restCaretWhenIdle();
     return app.exec();

@@ -38,11 +38,10 @@ std::string VirtualKeyboard::capsLockCaption() const
     return m_capsLock ? "Caps Lock [нажат]"_cp : "Caps Lock [не нажат]"_cp;
 }
 
-VirtualKeyboard::Keys VirtualKeyboard::keys(const std::string& input,
-                                            const std::string& statusPanel0)
+VirtualKeyboard::Keys VirtualKeyboard::keys(const std::string& input, bool completionKeyOffered)
 {
     // The F5 rule is the main window's own, kept in force while its timer is stopped.
-    const UiState main = computeUiState(!input.empty(), 0, false, statusPanel0);
+    const UiState main = computeUiState(!input.empty(), 0, false, completionKeyOffered);
     return {!input.empty(), main.completionKeyEnabled};
 }
 

@@ -27,12 +27,13 @@ public:
     std::string capsLockCaption() const;
 
     // What the keyboard's timer keeps in step: "Bcksp" and "[Enter]" act only on a line
-    // with text; the main window's F5 only while panel 0 shows a suggestion.
+    // with text; the main window's F5 only while the main window offers it
+    // (offersCompletionKey).
     struct Keys {
         bool editKeysEnabled = false;
         bool completionKeyEnabled = false;
     };
-    static Keys keys(const std::string& input, const std::string& statusPanel0);
+    static Keys keys(const std::string& input, bool completionKeyOffered);
 
 private:
     bool m_capsLock = false;

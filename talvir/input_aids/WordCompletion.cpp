@@ -34,18 +34,20 @@ std::string WordCompletion::toggle()
 {
     m_speedWord = readLines(m_ctx.dir, "Base\\dictionary.dat");
     m_on = !m_on;
+    m_suggestionShown = false;
     if (m_on) {
-        m_ctx.timers.arm(Timer::T11);
+        m_ctx.timers.arm(Timer::Completion);
         return kNone;
     }
-    m_ctx.timers.disarm(Timer::T11);
+    m_ctx.timers.disarm(Timer::Completion);
     return "Загрузка окончена"_cp;
 }
 
 std::string WordCompletion::noSuggestion()
 {
     m_suggestionIndex = -1;
-    m_ctx.timers.disarm(Timer::T11);
+    m_suggestionShown = false;
+    m_ctx.timers.disarm(Timer::Completion);
     return kNone;
 }
 
@@ -66,7 +68,8 @@ std::string WordCompletion::lookup(const std::string& input)
         const std::string& entry = m_speedWord[static_cast<size_t>(m_suggestionIndex)];
         if (beginsWith(entry, word)) {
             m_completionTail = entry.substr(word.size());
-            m_ctx.timers.disarm(Timer::T11);
+            m_suggestionShown = true;
+            m_ctx.timers.disarm(Timer::Completion);
             return entry;
         }
     }
@@ -87,7 +90,8 @@ std::optional<std::string> WordCompletion::keyDown(Key key)
     if (m_suggestionIndex < 0)
         m_suggestionIndex = 0;
     std::string shown = m_speedWord[static_cast<size_t>(m_suggestionIndex)];
-    m_ctx.timers.arm(Timer::T11);
+    m_suggestionShown = !shown.empty();
+    m_ctx.timers.arm(Timer::Completion);
     m_ctx.cursor.setBusy(false);
     return shown;
 }
@@ -96,9 +100,9 @@ void WordCompletion::inputChanged()
 {
     m_suggestionIndex = -1;
     if (m_on)
-        m_ctx.timers.arm(Timer::T11);
+        m_ctx.timers.arm(Timer::Completion);
     else
-        m_ctx.timers.disarm(Timer::T11);
+        m_ctx.timers.disarm(Timer::Completion);
 }
 
 std::string WordCompletion::accept(const std::string& input, const std::string& tail)
@@ -106,7 +110,7 @@ std::string WordCompletion::accept(const std::string& input, const std::string& 
     std::string line = input;
     for (char c : tail)
         line += cp1251::toLower(c);
-    m_ctx.timers.arm(Timer::T11);
+    m_ctx.timers.arm(Timer::Completion);
     return line;
 }
 

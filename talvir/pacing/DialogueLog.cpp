@@ -33,9 +33,9 @@ std::string DialogueLog::knowledgeCountLine(std::size_t lines)
     return "//Загружено фраз и выражений выученных программой: "_cp + std::to_string(lines);
 }
 
-void DialogueLog::T12Timer()
+void DialogueLog::writeLogHeader()
 {
-    m_ctx.timers.disarm(Timer::T12);
+    m_ctx.timers.disarm(Timer::LogHeader);
     m_ctx.pane.clear();
     m_ctx.log.add(separator());
     m_ctx.log.add(startRecord());
@@ -53,9 +53,9 @@ void DialogueLog::newDialogue()
     m_ctx.state.dialogueId = newDialogueId(m_ctx.clock);
     m_ctx.pane.clear();
     m_ctx.log.clear();
-    m_ctx.timers.arm(Timer::T3);
-    m_ctx.timers.arm(Timer::T7);
-    m_ctx.timers.arm(Timer::T10);
+    m_ctx.timers.arm(Timer::LoadMessage);
+    m_ctx.timers.arm(Timer::IntroShake);
+    m_ctx.timers.arm(Timer::Greeting);
 }
 
 void DialogueLog::appendToFile()

@@ -12,10 +12,10 @@ class DialogueLog {
 public:
     explicit DialogueLog(Context& ctx) : m_ctx(ctx) {}
 
-    // First tick of T12. The timer is disarmed before anything else, so the header is
+    // First tick of Timer::LogHeader. The timer is disarmed before anything else, so the header is
     // written once even when "Base\Words.dat" cannot be read; then the header stops after
     // the start record and the failure is thrown.
-    void T12Timer();
+    void writeLogHeader();
 
     // The engine's part of "Новый диалог": settings reloaded, the previous phrase and
     // answer forgotten, pane and buffer emptied, the load, the intro and the greeting

@@ -4,13 +4,13 @@
 
 namespace talvir {
 
-Farewell::Tick Farewell::T4Timer()
+Farewell::Tick Farewell::farewellTick()
 {
     if (m_count < kExitTick) // past 80 every tick leaves anyway; the count cannot run over
         ++m_count;
     Tick t;
     if (m_count >= kExitTick) {
-        m_timers.disarm(Timer::T4);
+        m_timers.disarm(Timer::Farewell);
         t.leave = true;
         return t;
     }

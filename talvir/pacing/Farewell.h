@@ -13,7 +13,7 @@ struct WindowRect {
     bool operator==(const WindowRect&) const = default;
 };
 
-// The farewell of T4. Its count lives here, in the engine object that the main window
+// The farewell of Timer::Farewell. Its count lives here, in the engine object that the main window
 // owns for its whole life: it starts at 0 and is never reset, so a farewell stopped by a
 // later reply leaves its count and the next farewell ends sooner.
 class Farewell {
@@ -25,10 +25,10 @@ public:
         bool cue = false;   // play "Sound\Close.wav" after the move
     };
 
-    // One tick of T4: the count goes up; from 80 on the exit is due and T4 is disarmed
-    // before it is tried, so an exit that fails is reported once and not tried again at
-    // every tick (a later farewell tries it at its first tick).
-    Tick T4Timer();
+    // One tick of Timer::Farewell: the count goes up; from 80 on the exit is due and
+    // Timer::Farewell is disarmed before it is tried, so an exit that fails is reported once and
+    // not tried again at every tick (a later farewell tries it at its first tick).
+    Tick farewellTick();
 
     // 2 pixels up, 3 to the left, 10 narrower and 8 shorter, never below the smallest
     // size a captioned window may have.

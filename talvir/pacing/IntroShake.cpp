@@ -14,7 +14,7 @@ std::optional<std::vector<ShakeStep>> IntroShake::begin()
     try {
         m_output.playCue(Player::MP, "Sound\\Button1.wav");
     } catch (...) {
-        m_ctx.timers.disarm(Timer::T7);
+        m_ctx.timers.disarm(Timer::IntroShake);
         m_ctx.cursor.setBusy(false);
         throw;
     }
@@ -32,8 +32,8 @@ std::optional<std::vector<ShakeStep>> IntroShake::begin()
 
 void IntroShake::finish()
 {
-    m_ctx.timers.disarm(Timer::T7);
-    m_ctx.timers.arm(Timer::T10);
+    m_ctx.timers.disarm(Timer::IntroShake);
+    m_ctx.timers.arm(Timer::Greeting);
     m_ctx.cursor.setBusy(false);
 }
 

@@ -22,9 +22,9 @@ long long KnowledgeStatistics::outgoingIn(const Lines& words)
     return count;
 }
 
-void KnowledgeStatistics::T8Timer(const Append& append)
+void KnowledgeStatistics::countStatistics(const Append& append)
 {
-    m_ctx.timers.disarm(Timer::T8);
+    m_ctx.timers.disarm(Timer::Statistics);
     if (m_incomingShown && m_outgoingShown)
         return;
     KnowledgeBase words(m_ctx.knowledgeBase);

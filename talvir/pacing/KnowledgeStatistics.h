@@ -13,16 +13,16 @@ namespace talvir {
 // every answer stored in the knowledge base) and their total.
 class KnowledgeStatistics {
 public:
-    enum class Item { Incoming, Outgoing, Total }; // N18, N19, N20
+    enum class Item { Incoming, Outgoing, Total }; // the three items of the menu
     using Append = std::function<void(Item, const std::string& suffix)>;
 
     explicit KnowledgeStatistics(Context& ctx) : m_ctx(ctx) {}
 
-    // The tick of T8. The count is taken once per run: T8 is disarmed first and is not
-    // retried after a failure (which is thrown), and an item that has its number never
-    // gets a second one. When a file cannot be read the count stops there, with N18
-    // already extended and N19 and N20 not.
-    void T8Timer(const Append& append);
+    // The tick of Timer::Statistics. The count is taken once per run: Timer::Statistics is disarmed
+    // first and is not retried after a failure (which is thrown), and an item that has its number
+    // never gets a second one. When a file cannot be read the count stops there, with the incoming
+    // item already extended and the outgoing and total items not.
+    void countStatistics(const Append& append);
 
     static long long outgoingIn(const Lines& words);
     static std::string suffix(long long number); // " [" number "]"

@@ -23,14 +23,14 @@ private:
 
 } // namespace
 
-void ProgramLines::T10Timer()
+void ProgramLines::sayGreeting()
 {
     m_ctx.random.reseed();
     if (m_ctx.random.draw(1, 3) != 1) {
-        m_ctx.timers.disarm(Timer::T10);
+        m_ctx.timers.disarm(Timer::Greeting);
         return;
     }
-    AtTickEnd done([this] { m_ctx.timers.disarm(Timer::T10); });
+    AtTickEnd done([this] { m_ctx.timers.disarm(Timer::Greeting); });
     const Lines greetings = readLines(m_ctx.dir, "Base\\Begin.dat");
     m_ctx.cursor.setBusy(true);
     m_ctx.state.currentAnswer = drawLine(m_ctx.random, greetings);
@@ -39,7 +39,7 @@ void ProgramLines::T10Timer()
     m_ctx.state.lastReason = {ReplyReason::Rule::Greeting, "Base\\Begin.dat"};
 }
 
-void ProgramLines::T2Timer()
+void ProgramLines::countIdleSecond()
 {
     m_ctx.random.reseed();
     const int threshold = m_ctx.random.draw(90, 120);
@@ -58,7 +58,7 @@ void ProgramLines::T2Timer()
     m_ctx.state.lastReason = std::move(reason);
 }
 
-void ProgramLines::T9Timer()
+void ProgramLines::sayRemark()
 {
     auto& count = m_ctx.state.delayTicks;
     count += kRemarkStep;
@@ -68,7 +68,7 @@ void ProgramLines::T9Timer()
     AtTickEnd done([this, &count] {
         m_ctx.cursor.setBusy(false);
         count = 0;
-        m_ctx.timers.disarm(Timer::T9);
+        m_ctx.timers.disarm(Timer::Remark);
     });
     const Lines remarks = readLines(m_ctx.dir, "Base\\AI.dat");
     // The first line of the file is never said.
@@ -83,17 +83,17 @@ void ProgramLines::T9Timer()
     m_ctx.state.lastReason.repeatSuffix = line != remark;
 }
 
-void ProgramLines::T13Timer()
+void ProgramLines::sayTailLine()
 {
     m_ctx.random.reseed();
     const int interval = 100 + m_ctx.random.draw(0, 999);
-    m_ctx.timers.setInterval(Timer::T13, interval);
+    m_ctx.timers.setInterval(Timer::TailLine, interval);
     auto& count = m_ctx.state.delayTicks;
     count += kTailStep;
     if (count < interval)
         return;
     AtTickEnd done([this, &count] {
-        m_ctx.timers.disarm(Timer::T13);
+        m_ctx.timers.disarm(Timer::TailLine);
         count = 0;
     });
     // The tail of the latest turn, whatever turn armed the timer. When that turn had no

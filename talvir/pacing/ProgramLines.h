@@ -5,8 +5,9 @@
 
 namespace talvir {
 
-// The lines the program says on its own: the greeting (T10), the idle prompt (T2), the
-// remark (T9) and the tail line (T13). Each method is one tick of its timer.
+// The lines the program says on its own: the greeting (Timer::Greeting), the idle prompt
+// (Timer::IdleCount), the remark (Timer::Remark) and the tail line (Timer::TailLine). Each method
+// is one tick of its timer.
 //
 // A line that cannot be said (its file missing or too short, its cue unplayable) is
 // dropped: the timer does what it does after speaking (the greeting and the remark
@@ -17,13 +18,13 @@ class ProgramLines {
 public:
     ProgramLines(Context& ctx, DialogueOutput& output) : m_ctx(ctx), m_output(output) {}
 
-    void T10Timer(); // greeting, one chance in three
-    void T2Timer();  // idle prompt after 90 to 120 ticks of silence
-    void T9Timer();  // remark at the count of 1000
-    void T13Timer(); // tail line, at a random pace; an empty tail is not shown
+    void sayGreeting();     // greeting, one chance in three
+    void countIdleSecond(); // idle prompt after 90 to 120 ticks of silence
+    void sayRemark();       // remark at the count of 1000
+    void sayTailLine();     // tail line, at a random pace; an empty tail is not shown
 
     static constexpr int kRemarkStep = 500;
-    static constexpr int kRemarkDue = 1000; // the interval of T9
+    static constexpr int kRemarkDue = 1000; // the interval of Timer::Remark
     static constexpr int kTailStep = 15;
 
 private:

@@ -17,20 +17,20 @@ SelfTalk::SelfTalk(Context& ctx) : m_ctx(ctx), m_failures(ctx.errors) {}
 
 SelfTalk::ModeView SelfTalk::switchToCpuCpu()
 {
-    m_ctx.timers.disarm(Timer::T1);
+    m_ctx.timers.disarm(Timer::ControlState);
     m_ctx.pane.appendMessage("Сервис:   // Режим диалога Cpu\\Cpu."_cp, kMessageColour);
     m_ctx.mode = DialogueMode::CpuCpu;
-    m_ctx.timers.arm(Timer::T6);
+    m_ctx.timers.arm(Timer::SelfTalk);
     return {"Режим Cpu\\Cpu"_cp, false, true, false};
 }
 
 SelfTalk::ModeView SelfTalk::switchToCpuUser()
 {
-    m_ctx.timers.arm(Timer::T1);
+    m_ctx.timers.arm(Timer::ControlState);
     m_ctx.pane.appendMessage("Сервис:   // Режим диалога Cpu\\User."_cp, kMessageColour);
     m_ctx.pane.appendMessage("", kMessageColour);
     m_ctx.mode = DialogueMode::CpuUser;
-    m_ctx.timers.disarm(Timer::T6);
+    m_ctx.timers.disarm(Timer::SelfTalk);
     return {"Режим Cpu\\User"_cp, true, false, true};
 }
 
@@ -40,7 +40,7 @@ SelfTalk::TickResult SelfTalk::tick(const Fields& fields, const Turn& turn)
     // The period governs the retries as well: a missing file is not polled faster than
     // the turns would follow each other.
     if (fields.timerVariant)
-        m_ctx.timers.setInterval(Timer::T6, fields.spinValue);
+        m_ctx.timers.setInterval(Timer::SelfTalk, fields.spinValue);
     result.talkEnabled = !fields.timerVariant;
     result.turnTaken = readAndTurn(fields.path, fields.timerVariant, turn);
     return result;
@@ -62,7 +62,7 @@ bool SelfTalk::readAndTurn(const std::string& path, bool takeTurn, const Turn& t
         m_ctx.loadtxtCpuCpu = readLines(m_ctx.dir, path);
         if (!takeTurn || m_ctx.loadtxtCpuCpu.empty() || m_ctx.loadtxtCpuCpu.front().empty())
             return;
-        turn();
+        turn(path);
         taken = true;
     });
     return taken;

@@ -34,20 +34,21 @@ public:
 
     // The editor window's fields as they stand at this moment.
     struct Fields {
-        std::string path;          // Edit1
-        bool timerVariant = false; // RB2 rather than RB1
-        int spinValue = 1;         // SpinEdit1, milliseconds
+        std::string path;          // the external phrase file
+        bool timerVariant = false; // the timer variant rather than ENTER
+        int spinValue = 1;         // the period, milliseconds
     };
-    // Starts one turn: the click of Speak, which reads its phrase from loadtxtCpuCpu.
-    using Turn = std::function<void()>;
+    // Starts one turn: the click of Speak, which reads its phrase from loadtxtCpuCpu and
+    // writes its reply back to externalFile, the file the phrase was read from.
+    using Turn = std::function<void(const std::string& externalFile)>;
 
     struct TickResult {
         bool talkEnabled = false;
         bool turnTaken = false;
     };
-    // One tick of the driver T6. The file is read into loadtxtCpuCpu at every tick. In the
-    // timer variant the tick sets T6's interval to the period and takes a turn; in the
-    // ENTER variant it enables Talk so that ENTER takes the turn.
+    // One tick of the driver Timer::SelfTalk. The file is read into loadtxtCpuCpu at every tick. In
+    // the timer variant the tick sets Timer::SelfTalk's interval to the period and takes a turn; in
+    // the ENTER variant it enables Talk so that ENTER takes the turn.
     TickResult tick(const Fields& fields, const Turn& turn);
 
     // ENTER in the ENTER variant: the file is read again and one turn is taken.

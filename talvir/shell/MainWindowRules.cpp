@@ -11,16 +11,28 @@ namespace talvir {
 using namespace talvir::literals;
 
 UiState computeUiState(bool inputHasText, int paneLines, bool speedWordChecked,
-                       const std::string& statusPanel0)
+                       bool offerCompletionKey)
 {
     UiState s;
     s.speakEnabled = inputHasText;
     s.cancelEnabled = paneLines > 0;
     s.armCompletion = !inputHasText && speedWordChecked;
-    static const std::string loaded = "Загрузка окончена"_cp;
-    s.completionKeyEnabled =
-        !statusPanel0.empty() && statusPanel0 != "[NONE]" && statusPanel0 != loaded;
+    s.completionKeyEnabled = offerCompletionKey;
     return s;
+}
+
+bool offersCompletionKey(Panel0 panel, bool suggestionShown)
+{
+    switch (panel) {
+    case Panel0::Loading:
+        return true;
+    case Panel0::Completion:
+        return suggestionShown;
+    case Panel0::Empty:
+    case Panel0::Loaded:
+        return false;
+    }
+    return false;
 }
 
 std::string knowledgeCountText(const WorkDir& dir)

@@ -9,16 +9,25 @@
 
 namespace talvir {
 
-// What the fast user-interface timer T1 decides at every tick.
+// What the fast user-interface timer Timer::ControlState decides at every tick.
 struct UiState {
     bool speakEnabled = false;         // Speak, EnRus and Talk
-    bool cancelEnabled = false;        // Cancel and N3
-    bool armCompletion = false;        // arm T11
-    bool completionKeyEnabled = false; // N23
+    bool cancelEnabled = false;        // "<" and Ctrl+Z
+    bool armCompletion = false;        // arm Timer::Completion
+    bool completionKeyEnabled = false; // F5
 };
 
 UiState computeUiState(bool inputHasText, int paneLines, bool speedWordChecked,
-                       const std::string& statusPanel0);
+                       bool offerCompletionKey);
+
+// What status panel 0 shows, as the code that writes it knows it: nothing yet, the load's
+// first message (which stays when the load fails), the load's end, or what word completion
+// showed last.
+enum class Panel0 { Empty, Loading, Loaded, Completion };
+
+// Whether F5 appends a completion: while panel 0 shows a suggestion of word completion, and
+// while the load's first message stands, which no "[NONE]" has replaced yet.
+bool offersCompletionKey(Panel0 panel, bool suggestionShown);
 
 // The knowledge-count text of status panel 1 after reading "Base\Words.Dat"; throws
 // "Cannot open file Base\Words.Dat" when it cannot be read.

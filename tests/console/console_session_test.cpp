@@ -186,7 +186,7 @@ TEST(ConsoleSession, AFailingTurnIsReportedOnStandardErrorAndTheSessionGoesOn)
     f.open({2});
     f.say("сегодня тёплый вечер", {2, 1});
     f.say("привет", {2, 1, 1, 2});
-    // The designed message, then the system's reason, on one line.
+    // The program's message, then the system's reason, on one line.
     EXPECT_EQ(f.err.str(), "talvir: Cannot open file Base\\W2.Dat: No such file or directory\n");
     EXPECT_EQ(f.printed(), Texts{"Здравствуй!"});
 }
@@ -195,7 +195,7 @@ TEST(ConsoleSession, TheIdlePromptComesOnlyWhenSomeoneCanFallSilent)
 {
     SessionFixture piped;
     piped.open({2});
-    EXPECT_FALSE(piped.session->timers().armed(Timer::T2));
+    EXPECT_FALSE(piped.session->timers().armed(Timer::IdleCount));
 
     SessionFixture terminal;
     terminal.open({}, {.interactive = true});

@@ -22,75 +22,76 @@ std::vector<std::pair<Timer, ConsoleTimers::Millis>> ticksUntil(
 TEST(ConsoleTimers, AnArmedTimerTicksAtEachIntervalUntilDisarmed)
 {
     ConsoleTimers timers;
-    timers.setInterval(Timer::T9, 1000);
-    timers.arm(Timer::T9);
+    timers.setInterval(Timer::Remark, 1000);
+    timers.arm(Timer::Remark);
     const auto ticks = ticksUntil(timers, 3500, [&](Timer t) {
         if (timers.now() == 2000)
             timers.disarm(t);
     });
-    EXPECT_EQ(ticks, (decltype(ticks){{Timer::T9, 1000}, {Timer::T9, 2000}}));
+    EXPECT_EQ(ticks, (decltype(ticks){{Timer::Remark, 1000}, {Timer::Remark, 2000}}));
     EXPECT_FALSE(timers.nextDue());
 }
 
 TEST(ConsoleTimers, ArmingAnArmedTimerKeepsItsCountdown)
 {
     ConsoleTimers timers;
-    timers.setInterval(Timer::T9, 1000);
-    timers.arm(Timer::T9);
+    timers.setInterval(Timer::Remark, 1000);
+    timers.arm(Timer::Remark);
     timers.advanceTo(600);
-    timers.arm(Timer::T9);
+    timers.arm(Timer::Remark);
     EXPECT_EQ(timers.nextDue(), 1000);
 }
 
 TEST(ConsoleTimers, SettingTheIntervalOfAnArmedTimerStartsItsCountdownAgain)
 {
     ConsoleTimers timers;
-    timers.setInterval(Timer::T13, 1);
-    timers.arm(Timer::T13);
+    timers.setInterval(Timer::TailLine, 1);
+    timers.arm(Timer::TailLine);
     timers.advanceTo(5);
-    timers.setInterval(Timer::T13, 300);
+    timers.setInterval(Timer::TailLine, 300);
     EXPECT_EQ(timers.nextDue(), 305);
-    EXPECT_EQ(timers.interval(Timer::T13), 300);
+    EXPECT_EQ(timers.interval(Timer::TailLine), 300);
     // Kept when disarmed, used at the next arming.
-    timers.disarm(Timer::T13);
+    timers.disarm(Timer::TailLine);
     timers.advanceTo(100);
-    timers.arm(Timer::T13);
+    timers.arm(Timer::TailLine);
     EXPECT_EQ(timers.nextDue(), 400);
 }
 
 TEST(ConsoleTimers, ShortIntervalsAreRaisedToTenMillisecondsAsInTheWindow)
 {
     ConsoleTimers timers;
-    timers.setInterval(Timer::T4, 1);
-    timers.arm(Timer::T4);
+    timers.setInterval(Timer::Farewell, 1);
+    timers.arm(Timer::Farewell);
     EXPECT_EQ(timers.nextDue(), 10);
 }
 
 TEST(ConsoleTimers, TimersRunInTheOrderOfTheirMomentsAndTiesInTheOrderTheyWereSet)
 {
     ConsoleTimers timers;
-    for (Timer t : {Timer::T12, Timer::T10, Timer::T9})
-        timers.setInterval(t, t == Timer::T9 ? 1000 : 1);
-    timers.arm(Timer::T9);
-    timers.arm(Timer::T10);
-    timers.arm(Timer::T12);
+    for (Timer t : {Timer::LogHeader, Timer::Greeting, Timer::Remark})
+        timers.setInterval(t, t == Timer::Remark ? 1000 : 1);
+    timers.arm(Timer::Remark);
+    timers.arm(Timer::Greeting);
+    timers.arm(Timer::LogHeader);
     const auto ticks = ticksUntil(timers, 1000, [&](Timer t) {
-        if (t != Timer::T9)
+        if (t != Timer::Remark)
             timers.disarm(t);
     });
-    EXPECT_EQ(ticks, (decltype(ticks){{Timer::T10, 10}, {Timer::T12, 10}, {Timer::T9, 1000}}));
+    EXPECT_EQ(ticks, (decltype(ticks){
+                         {Timer::Greeting, 10}, {Timer::LogHeader, 10}, {Timer::Remark, 1000}}));
 }
 
 TEST(ConsoleTimers, NothingRunsBeforeItsMomentAndTheClockNeverGoesBack)
 {
     ConsoleTimers timers;
-    timers.setInterval(Timer::T2, 1000);
-    timers.arm(Timer::T2);
+    timers.setInterval(Timer::IdleCount, 1000);
+    timers.arm(Timer::IdleCount);
     EXPECT_FALSE(timers.takeDue(999));
     timers.advanceTo(999);
     timers.advanceTo(10);
     EXPECT_EQ(timers.now(), 999);
-    EXPECT_EQ(timers.takeDue(1000), Timer::T2);
+    EXPECT_EQ(timers.takeDue(1000), Timer::IdleCount);
     EXPECT_EQ(timers.nextDue(), 2000);
 }
 

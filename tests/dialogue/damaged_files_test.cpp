@@ -46,7 +46,7 @@ TEST_P(DamagedFiles, KeepEveryByteAndAreNamedOnce)
 
     // An unknown phrase: remark draw 1, long-phrase draw 1, the first line of W2.Dat.
     f.random.push({1, 1, 0});
-    runGuarded(f.errors, [&] { engine.speakClick(w("здравствуй друг")); });
+    runGuarded(f.errors, [&] { engine.takeTurn(w("здравствуй друг")); });
     runGuarded(f.errors, [&] { log.appendToFile(); });
 
     EXPECT_EQ(f.work.readBytes(c.file), c.bytes) << "the damaged file changed";

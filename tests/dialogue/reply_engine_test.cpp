@@ -40,10 +40,11 @@ struct TurnFixture : test::EngineFixture {
         work.writeUtf8Lines("Base/CPUpvt.dat", {"Опять."});
         work.writeUtf8Lines("Base/Collection.Dat", {});
     }
-    bool say(const std::string& utf8, std::initializer_list<int> draws)
+    bool say(const std::string& utf8, std::initializer_list<int> draws,
+             const std::string& externalFile = {})
     {
         random.push(draws);
-        const bool taken = engine.speakClick(w(utf8));
+        const bool taken = engine.takeTurn(w(utf8), externalFile);
         EXPECT_EQ(random.remaining(), 0u) << "draws left after " << utf8;
         return taken;
     }
@@ -60,7 +61,7 @@ struct TurnFixture : test::EngineFixture {
 TEST(ReplyEngineTurn, KnownPhraseIsShownAnsweredAndRemembered)
 {
     TurnFixture f;
-    f.timers.arm(Timer::T4);
+    f.timers.arm(Timer::Farewell);
     // remarkDraw 2, long-phrase draw 1, second entry, tail draw 1.
     ASSERT_TRUE(f.say("ну привет", {2, 1, 2, 1}));
     ASSERT_EQ(f.pane.texts(), (Texts{"Ну привет.", "Здравствуй"}));
@@ -75,9 +76,10 @@ TEST(ReplyEngineTurn, KnownPhraseIsShownAnsweredAndRemembered)
     EXPECT_EQ(s.branchDepth, 1);
     EXPECT_EQ(s.answeredLine, 0);
     EXPECT_EQ(s.remarkDraw, 2);
-    EXPECT_TRUE(f.timers.armed(Timer::T13));
-    EXPECT_FALSE(f.timers.armed(Timer::T4)); // no end marker: a pending farewell is called off
-    EXPECT_FALSE(f.timers.armed(Timer::T9));
+    EXPECT_TRUE(f.timers.armed(Timer::TailLine));
+    EXPECT_FALSE(
+        f.timers.armed(Timer::Farewell)); // no end marker: a pending farewell is called off
+    EXPECT_FALSE(f.timers.armed(Timer::Remark));
     EXPECT_EQ(f.random.reseeds, 1);
     EXPECT_FALSE(f.cursor.busy);
     EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), kWords); // nothing learned
@@ -87,7 +89,7 @@ TEST(ReplyEngineTurn, TailLineFollowsOnlyOnADrawOfOne)
 {
     TurnFixture f;
     ASSERT_TRUE(f.say("привет", {2, 1, 2, 2}));
-    EXPECT_FALSE(f.timers.armed(Timer::T13));
+    EXPECT_FALSE(f.timers.armed(Timer::TailLine));
     ASSERT_TRUE(f.say("Как дела", {2, 1, 1}));
     EXPECT_EQ(f.ctx.state.answerTail, ""); // emptied by the new turn
 }
@@ -131,14 +133,14 @@ TEST(ReplyEngineTurn, EndMarkerArmsTheFarewellAndAPlainAnswerCallsItOff)
     TurnFixture f;
     ASSERT_TRUE(f.say("ну пока", {2, 1, 1}));
     EXPECT_EQ(f.lastLine(), "До свидания.");
-    EXPECT_TRUE(f.timers.armed(Timer::T4));
+    EXPECT_TRUE(f.timers.armed(Timer::Farewell));
     ASSERT_TRUE(f.say("как дела", {2, 1, 1}));
-    EXPECT_FALSE(f.timers.armed(Timer::T4));
+    EXPECT_FALSE(f.timers.armed(Timer::Farewell));
     // A branch answer leaves it as it is.
-    f.timers.arm(Timer::T4);
+    f.timers.arm(Timer::Farewell);
     ASSERT_TRUE(f.say("плохо", {2, 1, 1}));
     EXPECT_EQ(f.lastLine(), "Что случилось?");
-    EXPECT_TRUE(f.timers.armed(Timer::T4));
+    EXPECT_TRUE(f.timers.armed(Timer::Farewell));
 }
 
 TEST(ReplyEngineTurn, RepeatedPhraseGetsARepeatReplyAndTeachesNothing)
@@ -148,13 +150,13 @@ TEST(ReplyEngineTurn, RepeatedPhraseGetsARepeatReplyAndTeachesNothing)
     // Same phrase but for case and the full stop: remarkDraw 1 and the Povtor draw only.
     ASSERT_TRUE(f.say("ПРИВЕТ.", {1, 0}));
     EXPECT_EQ(f.lastLine(), "Ты повторяешься.");
-    EXPECT_TRUE(f.timers.armed(Timer::T9)); // a fallback reply with remarkDraw 1
-    EXPECT_EQ(f.ctx.state.branchDepth, 1);  // the branch context is kept
+    EXPECT_TRUE(f.timers.armed(Timer::Remark)); // a fallback reply with remarkDraw 1
+    EXPECT_EQ(f.ctx.state.branchDepth, 1);      // the branch context is kept
     ASSERT_TRUE(f.say("ПРИВЕТ", {3, 0, 0}));
     // The same repeat reply again gets the repeat suffix.
     EXPECT_EQ(f.lastLine(), "Ты повторяешься.     Опять.");
     EXPECT_EQ(u(f.ctx.state.previousAnswer), "Ты повторяешься.     Опять.");
-    EXPECT_FALSE(f.timers.armed(Timer::T9)); // remarkDraw 3 calls the remark off
+    EXPECT_FALSE(f.timers.armed(Timer::Remark)); // remarkDraw 3 calls the remark off
     EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), kWords);
 }
 
@@ -162,11 +164,11 @@ TEST(ReplyEngineTurn, OffensivePhraseIsRefusedAndCollected)
 {
     TurnFixture f;
     ASSERT_TRUE(f.say("как дела", {2, 1, 1}));
-    f.timers.arm(Timer::T9);
+    f.timers.arm(Timer::Remark);
     ASSERT_TRUE(f.say("я дурак", {2, 0}));
     EXPECT_EQ(f.lastLine(), "Не груби.");
     EXPECT_EQ(f.work.readUtf8Lines("Base/Collection.Dat"), Texts{">>> Я дурак."});
-    EXPECT_TRUE(f.timers.armed(Timer::T9)); // no fallback: the remark timer is left alone
+    EXPECT_TRUE(f.timers.armed(Timer::Remark)); // no fallback: the remark timer is left alone
     // The branch context survives: "хорошо" is still tried at depth 1 below "КАК ДЕЛА".
     ASSERT_TRUE(f.say("хорошо", {2, 1, 1}));
     EXPECT_EQ(f.lastLine(), "Я рад.");
@@ -206,7 +208,7 @@ TEST(ReplyEngineTurn, UnknownPhraseLearnsAndAnswersLater)
     TurnFixture f;
     ASSERT_TRUE(f.say("книга интересная", {1, 1, 0}));
     EXPECT_EQ(f.lastLine(), "Понятно.");
-    EXPECT_TRUE(f.timers.armed(Timer::T9));
+    EXPECT_TRUE(f.timers.armed(Timer::Remark));
     EXPECT_EQ(f.work.readUtf8Lines("Base/W2.Dat"),
               (Texts{"Понятно.", "Так?", "Книга интересная."}));
     // The program says "Так?"; the user's answer becomes the answer to the key "ТАК".
@@ -214,7 +216,7 @@ TEST(ReplyEngineTurn, UnknownPhraseLearnsAndAnswersLater)
     ASSERT_TRUE(f.say("вот именно", {2, 1, 1}));
     EXPECT_EQ(f.lastLine(), "Так?");
     ASSERT_TRUE(f.say("и что дальше", {3, 1, 0}));
-    EXPECT_FALSE(f.timers.armed(Timer::T9));
+    EXPECT_FALSE(f.timers.armed(Timer::Remark));
     EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"),
               (Texts{"ПРИВЕТ^Привет!;", "ВОТ ИМЕННО^", "И ЧТО ДАЛЬШЕ^", "ТАК^И что дальше.;"}));
     // From now on the key pass answers it.
@@ -249,7 +251,7 @@ TEST_P(ReplyEngineTurnFailure, UserLineStaysAndStateIsKept)
     for (int d : c.draws)
         f.random.push(d);
     try {
-        f.engine.speakClick(w(c.typed));
+        f.engine.takeTurn(w(c.typed));
         FAIL() << "no error";
     } catch (const TalvirError& e) {
         EXPECT_EQ(std::string(e.what()), c.message);
@@ -325,7 +327,7 @@ TEST(ReplyEngineTurnFailureWrites, LearningBeforeTheFailureStaysWritten)
     std::filesystem::remove(f.work.path() / "Base/CPUpvt.dat");
     f.work.writeUtf8Lines("Base/W2.Dat", {"Хорошо, а у тебя?"});
     f.random.push({2, 1, 0});
-    EXPECT_THROW(f.engine.speakClick(w("ну и ну")), TalvirError);
+    EXPECT_THROW(f.engine.takeTurn(w("ну и ну")), TalvirError);
     // The drawn reply holds a "?", so the phrase joins the questions' pool.
     EXPECT_EQ(f.work.readUtf8Lines("Base/W1.Dat"), (Texts{"Не знаю?", "Спроси ещё.", "Ну и ну."}));
     const Texts words = f.work.readUtf8Lines("Base/Words.Dat");
@@ -338,10 +340,9 @@ TEST(ReplyEngineSelfTalk, PhraseFromTheFileAndTheReplyWrittenBack)
 {
     TurnFixture f;
     f.ctx.mode = DialogueMode::CpuCpu;
-    f.ctx.editorPath = [] { return std::string("D:\\Txt.Dat"); };
     f.work.writeUtf8Lines("Txt.Dat", {"старое"});
     f.ctx.loadtxtCpuCpu = {w("при^ве|т"), w("вторая строка")};
-    ASSERT_TRUE(f.say("это не читается", {2, 1, 2, 2}));
+    ASSERT_TRUE(f.say("это не читается", {2, 1, 2, 2}, "D:\\Txt.Dat"));
     EXPECT_EQ(f.pane.texts(), (Texts{"Привет.", "Здравствуй"}));
     EXPECT_EQ(test::u(f.ctx.loadtxtCpuCpu), Texts{"Здравствуй"}); // without the tail
     EXPECT_EQ(f.work.readBytes("Txt.Dat"), w("Здравствуй") + "\r\n");
@@ -354,7 +355,7 @@ TEST(ReplyEngineSelfTalk, NothingLeftOfThePhraseTakesNoTurn)
     f.ctx.mode = DialogueMode::CpuCpu;
     for (const Lines& file : {Lines{}, Lines{""}, Lines{"^_;@|"}}) {
         f.ctx.loadtxtCpuCpu = file;
-        EXPECT_FALSE(f.engine.speakClick(w("привет")));
+        EXPECT_FALSE(f.engine.takeTurn(w("привет")));
     }
     EXPECT_TRUE(f.pane.lines.empty());
 }
@@ -493,7 +494,7 @@ TEST(ReplyEngineWhy, AFailedTurnKeepsTheReasonOfTheLineStillShown)
     ASSERT_TRUE(f.say("ну привет", {2, 1, 1}));
     std::filesystem::remove(f.work.path() / "Base" / "Povtor.Dat");
     f.random.push({2});
-    EXPECT_THROW(f.engine.speakClick(test::w("ну привет")), TalvirError);
+    EXPECT_THROW(f.engine.takeTurn(test::w("ну привет")), TalvirError);
     EXPECT_EQ(f.ctx.state.lastReason.rule, ReplyReason::Rule::KeyPass);
 }
 

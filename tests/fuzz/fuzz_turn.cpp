@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DialogueOutput output(ctx);
     ReplyEngine engine(ctx, output);
     try {
-        engine.speakClick(phrase);
+        engine.takeTurn(phrase);
     } catch (const TalvirError&) {
         // A missing line, a damaged file: reported to the user, the files kept.
     }

@@ -1,9 +1,9 @@
 #include "common/TextFiles.h"
 #include "support/CaseNames.h"
 #include "support/WindowWorld.h"
+#include "talvir/gui/EditorWindow.h"
+#include "talvir/gui/MainWindow.h"
 #include "talvir/gui/SpinEdit.h"
-#include "talvir/gui/TForm1.h"
-#include "talvir/gui/TForm2.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,17 +50,17 @@ QFont font(const char* face, int size, bool bold = false, bool italic = false)
 // The main window with the editor, on the delivered Config.ini; colour and font dialogs are
 // answered from a script.
 struct AppearanceMenu : ::testing::Test, test::WindowWorld {
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TForm2> editor;
+    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<EditorWindow> editor;
 
     void SetUp() override
     {
         work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Привет!;"});
         std::filesystem::copy_file(std::filesystem::path(TALVIR_SOURCE_DIR) / "data/Config.ini",
                                    work.path() / "Config.ini");
-        form = std::make_unique<TForm1>(services());
-        editor = std::make_unique<TForm2>(*form);
-        form->attachForms(editor.get(), nullptr, nullptr);
+        form = std::make_unique<MainWindow>(services());
+        editor = std::make_unique<EditorWindow>(*form);
+        form->attachWindows(editor.get(), nullptr, nullptr);
         ASSERT_TRUE(errors.messages.empty());
     }
 
@@ -71,16 +71,16 @@ struct AppearanceMenu : ::testing::Test, test::WindowWorld {
     }
     LineLook line(int n) const
     {
-        const QTextBlock block = form->RE1->document()->findBlockByNumber(n);
+        const QTextBlock block = form->m_dialoguePane->document()->findBlockByNumber(n);
         const QTextCharFormat f = block.begin().fragment().charFormat();
         return {f.foreground().color(), f.font().family(), f.font().pointSizeF(), f.font().bold(),
                 f.font().italic()};
     }
     void selectLine(int n)
     {
-        QTextCursor c(form->RE1->document()->findBlockByNumber(n));
+        QTextCursor c(form->m_dialoguePane->document()->findBlockByNumber(n));
         c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        form->RE1->setTextCursor(c);
+        form->m_dialoguePane->setTextCursor(c);
     }
     void userLine(const char* utf8) { form->output().showUserLine(test::w(utf8)); }
     void programLine(const char* utf8)
@@ -99,26 +99,26 @@ struct AppearanceMenu : ::testing::Test, test::WindowWorld {
     Look look() const
     {
         return {colour(form.get(), QPalette::Window),
-                colour(form->RE1, QPalette::Base),
-                colour(form->Input, QPalette::Base),
-                colour(form->Input, QPalette::Text),
-                colour(form->Speak, QPalette::ButtonText),
-                colour(form->Cancel, QPalette::ButtonText),
-                colour(form->EnRus, QPalette::ButtonText),
-                form->ColorDialog1,
-                form->ColorDialog2,
-                form->ColorDialog3,
-                form->FontDialog1,
-                form->FontDialog2,
-                form->FontDialog3,
-                form->Input->font(),
-                form->RE1->toHtml()};
+                colour(form->m_dialoguePane, QPalette::Base),
+                colour(form->m_inputLine, QPalette::Base),
+                colour(form->m_inputLine, QPalette::Text),
+                colour(form->m_speakButton, QPalette::ButtonText),
+                colour(form->m_cancelButton, QPalette::ButtonText),
+                colour(form->m_layoutButton, QPalette::ButtonText),
+                form->m_colour,
+                form->m_userColour,
+                form->m_programColour,
+                form->m_userFont,
+                form->m_programFont,
+                form->m_inputFont,
+                form->m_inputLine->font(),
+                form->m_dialoguePane->toHtml()};
     }
 };
 
 struct CancelCase {
     const char* name;
-    QAction* TForm1::*item;
+    QAction* MainWindow::*item;
     int colourRuns;
     int fontRuns;
 };
@@ -136,30 +136,31 @@ TEST_P(AppearanceMenuCancel, OnlyRemovesTheRestoreMark)
         dialogs.colours.push_back(std::nullopt);
     for (int i = 0; i < c.fontRuns; ++i)
         dialogs.fonts.push_back(std::nullopt);
-    ASSERT_TRUE(form->N13->isChecked());
+    ASSERT_TRUE(form->m_restoreAction->isChecked());
     (form.get()->*c.item)->trigger();
-    EXPECT_FALSE(form->N13->isChecked());
+    EXPECT_FALSE(form->m_restoreAction->isChecked());
     EXPECT_TRUE(look() == before);
     EXPECT_TRUE(dialogs.colours.empty() && dialogs.fonts.empty()) << "a run was not offered";
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, AppearanceMenuCancel,
-                         ::testing::Values(CancelCase{"N6", &TForm1::N6, 1, 0},
-                                           CancelCase{"N21", &TForm1::N21, 1, 0},
-                                           CancelCase{"N16", &TForm1::N16, 1, 0},
-                                           CancelCase{"N9", &TForm1::N9, 3, 0},
-                                           CancelCase{"User1", &TForm1::User1, 1, 0},
-                                           CancelCase{"Cpu1", &TForm1::Cpu1, 1, 0},
-                                           CancelCase{"Mystring2", &TForm1::Mystring2, 1, 0},
-                                           CancelCase{"User2", &TForm1::User2, 0, 1},
-                                           CancelCase{"Cpu2", &TForm1::Cpu2, 0, 1},
-                                           CancelCase{"Mystring1", &TForm1::Mystring1, 0, 1}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Commands, AppearanceMenuCancel,
+    ::testing::Values(CancelCase{"N6", &MainWindow::m_windowColourAction, 1, 0},
+                      CancelCase{"N21", &MainWindow::m_paneColourAction, 1, 0},
+                      CancelCase{"N16", &MainWindow::m_inputColourAction, 1, 0},
+                      CancelCase{"N9", &MainWindow::m_captionColourAction, 3, 0},
+                      CancelCase{"User1", &MainWindow::m_userColourAction, 1, 0},
+                      CancelCase{"Cpu1", &MainWindow::m_programColourAction, 1, 0},
+                      CancelCase{"Mystring2", &MainWindow::m_inputTextColourAction, 1, 0},
+                      CancelCase{"User2", &MainWindow::m_userFontAction, 0, 1},
+                      CancelCase{"Cpu2", &MainWindow::m_programFontAction, 0, 1},
+                      CancelCase{"Mystring1", &MainWindow::m_inputFontAction, 0, 1}),
+    test::CaseName());
 
 struct ColourCase {
     const char* name;
-    QAction* TForm1::*item;
-    std::function<QColor(TForm1&)> changed;
+    QAction* MainWindow::*item;
+    std::function<QColor(MainWindow&)> changed;
 };
 
 class AppearanceMenuColour : public AppearanceMenu,
@@ -171,38 +172,38 @@ TEST_P(AppearanceMenuColour, ConfirmedColourGoesToItsControlAndStaysInColorDialo
     dialogs.colours.push_back(chosen);
     (form.get()->*GetParam().item)->trigger();
     EXPECT_EQ(GetParam().changed(*form), chosen);
-    EXPECT_EQ(form->ColorDialog1, chosen);
+    EXPECT_EQ(form->m_colour, chosen);
     EXPECT_EQ(dialogs.colourShown, std::vector<QColor>{QColor(Qt::black)});
-    EXPECT_FALSE(form->N13->isChecked());
+    EXPECT_FALSE(form->m_restoreAction->isChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, AppearanceMenuColour,
     ::testing::Values(
-        ColourCase{"N6 window", &TForm1::N6,
-                   [](TForm1& f) { return f.palette().color(QPalette::Window); }},
-        ColourCase{"N21 pane", &TForm1::N21,
-                   [](TForm1& f) { return f.RE1->palette().color(QPalette::Base); }},
-        ColourCase{"N16 input", &TForm1::N16,
-                   [](TForm1& f) { return f.Input->palette().color(QPalette::Base); }},
-        ColourCase{"Mystring2 input text", &TForm1::Mystring2,
-                   [](TForm1& f) { return f.Input->palette().color(QPalette::Text); }}),
+        ColourCase{"N6 window", &MainWindow::m_windowColourAction,
+                   [](MainWindow& f) { return f.palette().color(QPalette::Window); }},
+        ColourCase{"N21 pane", &MainWindow::m_paneColourAction,
+                   [](MainWindow& f) { return f.m_dialoguePane->palette().color(QPalette::Base); }},
+        ColourCase{"N16 input", &MainWindow::m_inputColourAction,
+                   [](MainWindow& f) { return f.m_inputLine->palette().color(QPalette::Base); }},
+        ColourCase{"Mystring2 input text", &MainWindow::m_inputTextColourAction,
+                   [](MainWindow& f) { return f.m_inputLine->palette().color(QPalette::Text); }}),
     test::CaseName());
 
 TEST_F(AppearanceMenu, TheWindowColourLeavesTheMenuBarAndTheStatusBarAsTheSystemPaintsThem)
 {
     const QColor system = QApplication::palette().color(QPalette::Window);
     dialogs.colours.push_back(QColor(0, 0, 128));
-    form->N6->trigger();
+    form->m_windowColourAction->trigger();
     EXPECT_EQ(colour(form.get(), QPalette::Window), QColor(0, 0, 128));
     EXPECT_EQ(colour(form->menuBar(), QPalette::Window), system);
     EXPECT_EQ(colour(form->statusBar(), QPalette::Window), system);
-    EXPECT_EQ(colour(form->SB1Panels[1], QPalette::Window), system);
+    EXPECT_EQ(colour(form->m_statusPanels[1], QPalette::Window), system);
     // What is painted: the window's client area navy, the empty first status panel not.
     const QImage shot = form->grab().toImage();
     const QPoint client = form->centralWidget()->geometry().topLeft() + QPoint(1, 320);
     EXPECT_EQ(shot.pixelColor(client), QColor(0, 0, 128));
-    const QLabel* panel = form->SB1Panels[0];
+    const QLabel* panel = form->m_statusPanels[0];
     ASSERT_TRUE(panel->text().isEmpty());
     const QPoint inPanel = panel->mapTo(form.get(), panel->rect().center());
     EXPECT_EQ(shot.pixelColor(inPanel), system);
@@ -211,12 +212,12 @@ TEST_F(AppearanceMenu, TheWindowColourLeavesTheMenuBarAndTheStatusBarAsTheSystem
 TEST_F(AppearanceMenu, N9WithTheSecondRunCancelledLeavesCancelAsItWas)
 {
     const QColor first(200, 0, 0), third(0, 0, 200);
-    const QColor cancelBefore = colour(form->Cancel, QPalette::ButtonText);
+    const QColor cancelBefore = colour(form->m_cancelButton, QPalette::ButtonText);
     dialogs.colours = {first, std::nullopt, third};
-    form->N9->trigger();
-    EXPECT_EQ(colour(form->Speak, QPalette::ButtonText), first);
-    EXPECT_EQ(colour(form->Cancel, QPalette::ButtonText), cancelBefore);
-    EXPECT_EQ(colour(form->EnRus, QPalette::ButtonText), third);
+    form->m_captionColourAction->trigger();
+    EXPECT_EQ(colour(form->m_speakButton, QPalette::ButtonText), first);
+    EXPECT_EQ(colour(form->m_cancelButton, QPalette::ButtonText), cancelBefore);
+    EXPECT_EQ(colour(form->m_layoutButton, QPalette::ButtonText), third);
     // Each run opens on what the dialog holds then: the second and third on the first's.
     EXPECT_EQ(dialogs.colourShown, (std::vector<QColor>{Qt::black, first, first}));
 }
@@ -226,8 +227,9 @@ TEST_F(AppearanceMenu, AColourChosenWithN6IsOfferedFirstByTheNextCommandsOfColor
     const QColor chosen(1, 2, 3);
     dialogs.colours = {chosen,       std::nullopt, std::nullopt, std::nullopt,
                        std::nullopt, std::nullopt, std::nullopt};
-    form->N6->trigger();
-    for (QAction* a : {form->N21, form->N16, form->N9, form->Mystring2})
+    form->m_windowColourAction->trigger();
+    for (QAction* a : {form->m_paneColourAction, form->m_inputColourAction,
+                       form->m_captionColourAction, form->m_inputTextColourAction})
         a->trigger();
     ASSERT_EQ(dialogs.colourShown.size(), 7u);
     for (size_t i = 1; i < 7; ++i)
@@ -244,18 +246,18 @@ TEST_F(AppearanceMenu, LineColoursRecolourTheSelectionAtOnceAndEveryLaterLineOfT
     selectLine(0);
     const QColor user(0, 128, 0);
     dialogs.colours.push_back(user);
-    form->User1->trigger();
+    form->m_userColourAction->trigger();
     EXPECT_EQ(line(0).colour, user);  // the selection at once
     EXPECT_EQ(line(1), secondBefore); // the rest of the pane keeps its look
     EXPECT_EQ(line(2), thirdBefore);  // even a user line outside the selection
-    EXPECT_EQ(form->ColorDialog2, user);
+    EXPECT_EQ(form->m_userColour, user);
 
     const QColor program(128, 0, 128);
     dialogs.colours.push_back(program);
     selectLine(1);
-    form->Cpu1->trigger();
+    form->m_programColourAction->trigger();
     EXPECT_EQ(line(1).colour, program);
-    EXPECT_EQ(dialogs.colourShown.back(), QColor(Qt::black)); // ColorDialog3 as started
+    EXPECT_EQ(dialogs.colourShown.back(), QColor(Qt::black)); // m_programColour as started
 
     userLine("Хорошо.");
     programLine("Отлично.");
@@ -269,7 +271,7 @@ TEST_F(AppearanceMenu, LineFontsChangeTheSelectionAtOnceAndEveryLaterLineOfTheSp
     programLine("Здравствуй.");
     selectLine(1);
     dialogs.fonts.push_back(font("Courier New", 14, true, true));
-    form->Cpu2->trigger();
+    form->m_programFontAction->trigger();
     const LineLook changed = line(1);
     EXPECT_EQ(changed.face, QStringLiteral("Courier New"));
     EXPECT_EQ(changed.size, 14);
@@ -290,23 +292,23 @@ TEST_F(AppearanceMenu, LineFontsChangeTheSelectionAtOnceAndEveryLaterLineOfTheSp
 TEST_F(AppearanceMenu, InputLineFontTakesFaceAndStyleButStaysEightPoints)
 {
     dialogs.fonts.push_back(font("Courier New", 8, false, true));
-    form->Mystring1->trigger();
+    form->m_inputFontAction->trigger();
     EXPECT_EQ(dialogs.fontSizes.at(0).only, 8); // the dialog offers size 8 only
-    EXPECT_EQ(form->Input->font().family(), QStringLiteral("Courier New"));
-    EXPECT_TRUE(form->Input->font().italic());
-    EXPECT_EQ(form->Input->font().pointSize(), 8);
-    EXPECT_EQ(form->FontDialog3.pointSize(), 8);
+    EXPECT_EQ(form->m_inputLine->font().family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(form->m_inputLine->font().italic());
+    EXPECT_EQ(form->m_inputLine->font().pointSize(), 8);
+    EXPECT_EQ(form->m_inputFont.pointSize(), 8);
 }
 
 TEST_F(AppearanceMenu, RestorePaintsSilverAndLaterLinesBlackRegularEarlierLinesKeepTheirLook)
 {
     dialogs.colours = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0)};
     dialogs.fonts = {font("Courier New", 12, true, false), font("Courier New", 10, false, true)};
-    form->N6->trigger();
-    form->User1->trigger();
-    form->Cpu1->trigger();
-    form->User2->trigger();
-    form->Cpu2->trigger();
+    form->m_windowColourAction->trigger();
+    form->m_userColourAction->trigger();
+    form->m_programColourAction->trigger();
+    form->m_userFontAction->trigger();
+    form->m_programFontAction->trigger();
     userLine("Привет.");
     programLine("Здравствуй.");
     const LineLook userBefore = line(0);
@@ -314,16 +316,17 @@ TEST_F(AppearanceMenu, RestorePaintsSilverAndLaterLinesBlackRegularEarlierLinesK
     ASSERT_EQ(userBefore.colour, QColor(0, 0, 255));
     ASSERT_TRUE(userBefore.bold);
 
-    form->N13->trigger();
-    EXPECT_TRUE(form->N13->isChecked());
+    form->m_restoreAction->trigger();
+    EXPECT_TRUE(form->m_restoreAction->isChecked());
     EXPECT_EQ(colour(form.get(), QPalette::Window), kSilver);
-    EXPECT_EQ(colour(form->RE1, QPalette::Base), kSilver);
-    EXPECT_EQ(colour(form->Input, QPalette::Base), kSilver);
-    EXPECT_EQ(colour(form->Input, QPalette::Text), QColor(Qt::black));
-    for (QWidget* b : {static_cast<QWidget*>(form->Speak), static_cast<QWidget*>(form->Cancel),
-                       static_cast<QWidget*>(form->EnRus)})
+    EXPECT_EQ(colour(form->m_dialoguePane, QPalette::Base), kSilver);
+    EXPECT_EQ(colour(form->m_inputLine, QPalette::Base), kSilver);
+    EXPECT_EQ(colour(form->m_inputLine, QPalette::Text), QColor(Qt::black));
+    for (QWidget* b :
+         {static_cast<QWidget*>(form->m_speakButton), static_cast<QWidget*>(form->m_cancelButton),
+          static_cast<QWidget*>(form->m_layoutButton)})
         EXPECT_EQ(colour(b, QPalette::ButtonText), QColor(Qt::black));
-    EXPECT_EQ(form->ColorDialog1, QColor(Qt::black));
+    EXPECT_EQ(form->m_colour, QColor(Qt::black));
     EXPECT_EQ(line(0), userBefore);
     EXPECT_EQ(line(1), programBefore);
 
@@ -337,29 +340,29 @@ TEST_F(AppearanceMenu, RestorePaintsSilverAndLaterLinesBlackRegularEarlierLinesK
 TEST_F(AppearanceMenu, RestoreAfterMystring1KeepsTheFaceAndMakesTheInputLineBold)
 {
     dialogs.fonts.push_back(font("Courier New", 8, false, true));
-    form->Mystring1->trigger();
-    form->N13->trigger();
-    EXPECT_EQ(form->Input->font().family(), QStringLiteral("Courier New"));
-    EXPECT_TRUE(form->Input->font().bold());
-    EXPECT_FALSE(form->Input->font().italic());
-    EXPECT_EQ(form->Input->font().pointSize(), 8);
+    form->m_inputFontAction->trigger();
+    form->m_restoreAction->trigger();
+    EXPECT_EQ(form->m_inputLine->font().family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(form->m_inputLine->font().bold());
+    EXPECT_FALSE(form->m_inputLine->font().italic());
+    EXPECT_EQ(form->m_inputLine->font().pointSize(), 8);
     // The dialog's face returns, its style stays as confirmed.
-    EXPECT_EQ(form->FontDialog3.family(), QStringLiteral("MS Sans Serif"));
-    EXPECT_TRUE(form->FontDialog3.italic());
+    EXPECT_EQ(form->m_inputFont.family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_TRUE(form->m_inputFont.italic());
 }
 
 TEST_F(AppearanceMenu, RestoreSetsTheMarkAndTheEditorFieldsAfterTheUserChangedThem)
 {
-    editor->Edit1->setText(QStringLiteral("E:\\Other.Dat"));
-    editor->SpinEdit1->setText(QStringLiteral("7"));
-    ASSERT_FALSE(form->N13->isChecked());
-    form->N13->trigger();
-    EXPECT_TRUE(form->N13->isChecked());
-    EXPECT_EQ(editor->Edit1->text(), QStringLiteral("D:\\Txt.Dat"));
-    EXPECT_EQ(editor->SpinEdit1->text(), QStringLiteral("1000"));
+    editor->m_pathEdit->setText(QStringLiteral("E:\\Other.Dat"));
+    editor->m_periodEdit->setText(QStringLiteral("7"));
+    ASSERT_FALSE(form->m_restoreAction->isChecked());
+    form->m_restoreAction->trigger();
+    EXPECT_TRUE(form->m_restoreAction->isChecked());
+    EXPECT_EQ(editor->m_pathEdit->text(), QStringLiteral("D:\\Txt.Dat"));
+    EXPECT_EQ(editor->m_periodEdit->text(), QStringLiteral("1000"));
     // A second restore, with the mark already on, leaves it on too.
-    form->N13->trigger();
-    EXPECT_TRUE(form->N13->isChecked());
+    form->m_restoreAction->trigger();
+    EXPECT_TRUE(form->m_restoreAction->isChecked());
 }
 
 TEST_F(AppearanceMenu, NoCommandWritesConfigIni)
@@ -370,8 +373,11 @@ TEST_F(AppearanceMenu, NoCommandWritesConfigIni)
                        QColor(4, 4, 4), QColor(5, 5, 5), QColor(6, 6, 6),
                        QColor(7, 7, 7), QColor(8, 8, 8), QColor(9, 9, 9)};
     dialogs.fonts = {font("Courier New", 9), font("Courier New", 10), font("Courier New", 8)};
-    for (QAction* a : {form->N6, form->N21, form->N16, form->N9, form->User1, form->Cpu1,
-                       form->Mystring2, form->User2, form->Cpu2, form->Mystring1, form->N13})
+    for (QAction* a :
+         {form->m_windowColourAction, form->m_paneColourAction, form->m_inputColourAction,
+          form->m_captionColourAction, form->m_userColourAction, form->m_programColourAction,
+          form->m_inputTextColourAction, form->m_userFontAction, form->m_programFontAction,
+          form->m_inputFontAction, form->m_restoreAction})
         a->trigger();
     EXPECT_EQ(readLines(work.dir(), "Config.ini"), before);
     EXPECT_EQ(std::filesystem::last_write_time(work.path() / "Config.ini"), stamp);

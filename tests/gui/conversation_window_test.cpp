@@ -1,5 +1,5 @@
 #include "support/Fakes.h"
-#include "talvir/gui/TForm1.h"
+#include "talvir/gui/MainWindow.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -16,7 +16,7 @@ struct WindowFixture {
     test::FixedClock clock;
     test::RecordingReporter reporter;
     test::FakeSound sound;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     WindowFixture()
     {
@@ -35,18 +35,18 @@ struct WindowFixture {
         work.writeUtf8Lines("Base/W1.Dat", {"Почему?"});
         work.writeUtf8Lines("Base/W2.Dat", {"Понятно."});
         work.writeUtf8Lines("Base/CPUpvt.dat", {"Опять."});
-        form = std::make_unique<TForm1>(Services{work.dir(), random, clock, reporter, &sound});
+        form = std::make_unique<MainWindow>(Services{work.dir(), random, clock, reporter, &sound});
     }
 
     void type(const char* utf8)
     {
         // Key by key, as typing reaches the line (QTest's own key table is ASCII only).
         for (const QChar c : QString::fromUtf8(utf8))
-            QTest::sendKeyEvent(QTest::Click, form->Input, Qt::Key_unknown, QString(c),
+            QTest::sendKeyEvent(QTest::Click, form->m_inputLine, Qt::Key_unknown, QString(c),
                                 Qt::NoModifier);
-        form->T1Timer(); // the enabled state follows the line
+        form->updateControls(); // the enabled state follows the line
     }
-    std::string pane() const { return form->RE1->toPlainText().toStdString(); }
+    std::string pane() const { return form->m_dialoguePane->toPlainText().toStdString(); }
 };
 
 TEST(ConversationWindow, EnterSendsThePhraseAndTheProgramAnswersAndLearns)
@@ -54,20 +54,20 @@ TEST(ConversationWindow, EnterSendsThePhraseAndTheProgramAnswersAndLearns)
     WindowFixture f;
     f.random.push({2, 1, 1}); // remark, long phrase, answer entry
     f.type("привет");
-    QTest::keyClick(f.form->Input, Qt::Key_Return);
+    QTest::keyClick(f.form->m_inputLine, Qt::Key_Return);
     EXPECT_EQ(f.pane(), "Привет.\nЗдравствуй!");
-    EXPECT_TRUE(f.form->Input->text().isEmpty());
+    EXPECT_TRUE(f.form->m_inputLine->text().isEmpty());
     EXPECT_EQ(test::u(f.form->context().log.lines),
               (Texts{"[14:05:09] USER:     Привет.", "[14:05:09] CPU:     Здравствуй!"}));
 
     f.random.push({1, 1, 0}); // an unknown phrase: remark, long phrase, pool line
     f.type("книга интересная");
-    QTest::keyClick(f.form->Input, Qt::Key_Return);
+    QTest::keyClick(f.form->m_inputLine, Qt::Key_Return);
     EXPECT_EQ(f.pane(), "Привет.\nЗдравствуй!\nКнига интересная.\nПонятно.");
     EXPECT_EQ(f.work.readUtf8Lines("Base/W2.Dat"), (Texts{"Понятно.", "Книга интересная."}));
     EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"),
               (Texts{"ПРИВЕТ^Здравствуй!;", "КНИГА ИНТЕРЕСНАЯ^"}));
-    EXPECT_TRUE(f.form->timers().armed(Timer::T9)); // remark after a fallback reply
+    EXPECT_TRUE(f.form->timers().armed(Timer::Remark)); // remark after a fallback reply
     EXPECT_TRUE(f.reporter.messages.empty());
     EXPECT_EQ(f.random.remaining(), 0u);
 }
@@ -75,22 +75,22 @@ TEST(ConversationWindow, EnterSendsThePhraseAndTheProgramAnswersAndLearns)
 TEST(ConversationWindow, ReservedCharacterIsRefusedAtSendAndByTheGuard)
 {
     WindowFixture f;
-    f.form->Input->setText(QStringLiteral("при^вет"));
-    f.form->T1Timer();
-    QTest::keyClick(f.form->Input, Qt::Key_Return);
-    EXPECT_TRUE(f.form->Input->text().isEmpty());
-    EXPECT_FALSE(f.form->RE1->isEnabled());
+    f.form->m_inputLine->setText(QStringLiteral("при^вет"));
+    f.form->updateControls();
+    QTest::keyClick(f.form->m_inputLine, Qt::Key_Return);
+    EXPECT_TRUE(f.form->m_inputLine->text().isEmpty());
+    EXPECT_FALSE(f.form->m_dialoguePane->isEnabled());
     EXPECT_EQ(f.pane(), "");
     EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), Texts{"ПРИВЕТ^Здравствуй!;"});
 
     WindowFixture g;
-    g.form->Input->setText(QStringLiteral("ab|"));
-    g.form->T5Timer();
-    g.form->T5Timer();
-    EXPECT_TRUE(g.form->RE1->isEnabled());
-    g.form->T5Timer();
-    EXPECT_TRUE(g.form->Input->text().isEmpty());
-    EXPECT_FALSE(g.form->RE1->isEnabled());
+    g.form->m_inputLine->setText(QStringLiteral("ab|"));
+    g.form->guardReservedCharacters();
+    g.form->guardReservedCharacters();
+    EXPECT_TRUE(g.form->m_dialoguePane->isEnabled());
+    g.form->guardReservedCharacters();
+    EXPECT_TRUE(g.form->m_inputLine->text().isEmpty());
+    EXPECT_FALSE(g.form->m_dialoguePane->isEnabled());
 }
 
 TEST(ConversationWindow, FailedTurnKeepsTheInputLineAndReportsTheFile)
@@ -99,10 +99,10 @@ TEST(ConversationWindow, FailedTurnKeepsTheInputLineAndReportsTheFile)
     std::filesystem::remove(f.work.path() / "Base/W2.Dat");
     f.random.push({2, 1});
     f.type("книга интересная");
-    QTest::keyClick(f.form->Input, Qt::Key_Return);
+    QTest::keyClick(f.form->m_inputLine, Qt::Key_Return);
     EXPECT_EQ(f.reporter.messages, Texts{"Cannot open file Base\\W2.Dat"});
     EXPECT_EQ(f.pane(), "Книга интересная.");
-    EXPECT_EQ(f.form->Input->text(), QStringLiteral("книга интересная"));
+    EXPECT_EQ(f.form->m_inputLine->text(), QStringLiteral("книга интересная"));
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/WindowWorld.h"
+#include "talvir/gui/EditorWindow.h"
+#include "talvir/gui/MainWindow.h"
 #include "talvir/gui/SpinEdit.h"
-#include "talvir/gui/TForm1.h"
-#include "talvir/gui/TForm2.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -21,9 +21,9 @@ namespace talvir {
 namespace {
 using test::u;
 
-struct EditorWindow : ::testing::Test, test::WindowWorld {
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TForm2> editor;
+struct EditorWindowTest : ::testing::Test, test::WindowWorld {
+    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<EditorWindow> editor;
 
     void SetUp() override
     {
@@ -35,35 +35,35 @@ struct EditorWindow : ::testing::Test, test::WindowWorld {
     void create()
     {
         editor.reset();
-        form = std::make_unique<TForm1>(services());
-        editor = std::make_unique<TForm2>(*form);
-        form->attachForms(editor.get(), nullptr, nullptr);
+        form = std::make_unique<MainWindow>(services());
+        editor = std::make_unique<EditorWindow>(*form);
+        form->attachWindows(editor.get(), nullptr, nullptr);
     }
-    bool t1Armed() { return form->timers().armed(Timer::T1); }
+    bool t1Armed() { return form->timers().armed(Timer::ControlState); }
     Lines config() { return readLines(work.dir(), "Config.ini"); }
 };
 
-TEST_F(EditorWindow, IsBuiltAsDesigned)
+TEST_F(EditorWindowTest, IsBuiltAsDesigned)
 {
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Редактор"));
     EXPECT_EQ(editor->size(), QSize(305, 185));
     EXPECT_FALSE(editor->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(editor->windowFlags() & Qt::WindowSystemMenuHint);
-    EXPECT_EQ(editor->GroupBox1->title(), QStringLiteral("Путь файла для внешнего ввода-вывода:"));
-    EXPECT_EQ(editor->GroupBox2->title(), QStringLiteral("Считывание фразы из файла:"));
-    EXPECT_EQ(editor->Edit1->text(), QStringLiteral("D:\\Txt.Dat"));
-    EXPECT_EQ(editor->RB1->text(), QStringLiteral("По нажатию клавиши [ENTER]"));
-    EXPECT_EQ(editor->RB2->text(), QStringLiteral("По таймеру  каждые:"));
-    EXPECT_TRUE(editor->RB1->isChecked());
-    EXPECT_EQ(editor->SpinEdit1->text(), QStringLiteral("1"));
-    EXPECT_FALSE(editor->SpinEdit1->isEnabled());
-    EXPECT_EQ(editor->Label1->text(), QStringLiteral("сек."));
-    EXPECT_EQ(editor->Button1->text(), QStringLiteral("Хорошо"));
-    EXPECT_EQ(editor->Button2->text(), QStringLiteral("Отмена"));
-    editor->RB2->click();
-    EXPECT_TRUE(editor->SpinEdit1->isEnabled());
-    editor->RB1->click();
-    EXPECT_FALSE(editor->SpinEdit1->isEnabled());
+    EXPECT_EQ(editor->m_pathBox->title(), QStringLiteral("Путь файла для внешнего ввода-вывода:"));
+    EXPECT_EQ(editor->m_variantBox->title(), QStringLiteral("Считывание фразы из файла:"));
+    EXPECT_EQ(editor->m_pathEdit->text(), QStringLiteral("D:\\Txt.Dat"));
+    EXPECT_EQ(editor->m_enterVariant->text(), QStringLiteral("По нажатию клавиши [ENTER]"));
+    EXPECT_EQ(editor->m_timerVariant->text(), QStringLiteral("По таймеру  каждые:"));
+    EXPECT_TRUE(editor->m_enterVariant->isChecked());
+    EXPECT_EQ(editor->m_periodEdit->text(), QStringLiteral("1"));
+    EXPECT_FALSE(editor->m_periodEdit->isEnabled());
+    EXPECT_EQ(editor->m_secondsLabel->text(), QStringLiteral("сек."));
+    EXPECT_EQ(editor->m_okButton->text(), QStringLiteral("Хорошо"));
+    EXPECT_EQ(editor->m_cancelButton->text(), QStringLiteral("Отмена"));
+    editor->m_timerVariant->click();
+    EXPECT_TRUE(editor->m_periodEdit->isEnabled());
+    editor->m_enterVariant->click();
+    EXPECT_FALSE(editor->m_periodEdit->isEnabled());
 }
 
 struct LeaveCase {
@@ -73,12 +73,13 @@ struct LeaveCase {
     const char* shown; // the spin edit after closing
     int interval;      // T6 in the timer variant after closing
 };
-class EditorWindowLeave : public EditorWindow, public ::testing::WithParamInterface<LeaveCase> {};
+class EditorWindowLeave : public EditorWindowTest,
+                          public ::testing::WithParamInterface<LeaveCase> {};
 TEST_P(EditorWindowLeave, ConfirmConvertsSecondsCancelKeepsMilliseconds)
 {
     const auto& c = GetParam();
-    form->timers().arm(Timer::T1);
-    form->N38->trigger();
+    form->timers().arm(Timer::ControlState);
+    form->m_editorAction->trigger();
     ASSERT_TRUE(editor->isVisible());
     EXPECT_FALSE(form->isEnabled());
     EXPECT_FALSE(t1Armed());
@@ -86,24 +87,24 @@ TEST_P(EditorWindowLeave, ConfirmConvertsSecondsCancelKeepsMilliseconds)
     // Both files are there but empty, so the driver's tick below takes no turn.
     work.writeBytes("Peer.Dat", "");
     work.writeBytes("Txt.Dat", "");
-    editor->Edit1->setText(QStringLiteral("E:\\Peer.Dat"));
-    editor->RB2->click();
-    editor->SpinEdit1->setText(QString::fromUtf8(c.typed));
-    (c.confirm ? editor->Button1 : editor->Button2)->click();
+    editor->m_pathEdit->setText(QStringLiteral("E:\\Peer.Dat"));
+    editor->m_timerVariant->click();
+    editor->m_periodEdit->setText(QString::fromUtf8(c.typed));
+    (c.confirm ? editor->m_okButton : editor->m_cancelButton)->click();
 
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(t1Armed());
-    EXPECT_EQ(editor->SpinEdit1->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(editor->m_periodEdit->text(), QString::fromUtf8(c.shown));
     EXPECT_EQ(config().at(30), c.confirm ? "Adres=E:\\Peer.Dat" : "Adres=D:\\Txt.Dat");
 
-    form->T6Timer();
-    EXPECT_EQ(form->timers().interval(Timer::T6), c.interval);
+    form->selfTalkTick();
+    EXPECT_EQ(form->timers().interval(Timer::SelfTalk), c.interval);
 
     // Opening again shows the stored path and 1, whatever period is in force.
-    form->N38->trigger();
-    EXPECT_EQ(editor->SpinEdit1->text(), QStringLiteral("1"));
-    EXPECT_EQ(editor->Edit1->text(),
+    form->m_editorAction->trigger();
+    EXPECT_EQ(editor->m_periodEdit->text(), QStringLiteral("1"));
+    EXPECT_EQ(editor->m_pathEdit->text(),
               c.confirm ? QStringLiteral("E:\\Peer.Dat") : QStringLiteral("D:\\Txt.Dat"));
     EXPECT_TRUE(errors.messages.empty());
 }
@@ -115,85 +116,85 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorWindowLeave,
                                            LeaveCase{"cancel5", "5", false, "5", 5}),
                          test::CaseName());
 
-TEST_F(EditorWindow, ClosingByTheWindowManagerIsCancel)
+TEST_F(EditorWindowTest, ClosingByTheWindowManagerIsCancel)
 {
-    form->N38->trigger();
-    editor->Edit1->setText(QStringLiteral("E:\\Other.Dat"));
+    form->m_editorAction->trigger();
+    editor->m_pathEdit->setText(QStringLiteral("E:\\Other.Dat"));
     editor->close();
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(t1Armed());
     EXPECT_EQ(config().at(30), "Adres=D:\\Txt.Dat");
-    EXPECT_EQ(editor->Edit1->text(), QStringLiteral("E:\\Other.Dat")); // in force unsaved
+    EXPECT_EQ(editor->m_pathEdit->text(), QStringLiteral("E:\\Other.Dat")); // in force unsaved
 }
 
-TEST_F(EditorWindow, AnEmptyPathKeepsRow31AndTheEditorOpensAgain)
+TEST_F(EditorWindowTest, AnEmptyPathKeepsRow31AndTheEditorOpensAgain)
 {
-    form->N38->trigger();
-    editor->Edit1->clear();
-    editor->Button1->click();
+    form->m_editorAction->trigger();
+    editor->m_pathEdit->clear();
+    editor->m_okButton->click();
     ASSERT_EQ(config().size(), 31u);
     EXPECT_EQ(config().at(30), "Adres=");
-    form->N38->trigger();
+    form->m_editorAction->trigger();
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->Edit1->text(), QString());
+    EXPECT_EQ(editor->m_pathEdit->text(), QString());
     EXPECT_TRUE(errors.messages.empty());
 }
 
-TEST_F(EditorWindow, ShortSettingsKeepTheEditorClosedWithOneBox)
+TEST_F(EditorWindowTest, ShortSettingsKeepTheEditorClosedWithOneBox)
 {
     work.writeBytes("Config.ini", "Visual effect=Yes\r\n");
     create();
     errors.messages.clear();
-    form->timers().arm(Timer::T1);
-    form->N38->trigger();
+    form->timers().arm(Timer::ControlState);
+    form->m_editorAction->trigger();
     EXPECT_EQ(errors.messages, std::vector<std::string>{"List index out of bounds (30)"});
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(t1Armed());
 }
 
-TEST_F(EditorWindow, ChangingAFieldRemovesTheRestoreCheckMarkRestoringDoesNot)
+TEST_F(EditorWindowTest, ChangingAFieldRemovesTheRestoreCheckMarkRestoringDoesNot)
 {
-    ASSERT_TRUE(form->N13->isChecked());
-    form->N38->trigger(); // same path and 1: nothing changes
-    EXPECT_TRUE(form->N13->isChecked());
-    form->N13->trigger(); // the restore command of the appearance menu
-    EXPECT_TRUE(form->N13->isChecked());
-    EXPECT_EQ(editor->SpinEdit1->text(), QStringLiteral("1000"));
-    editor->SpinEdit1->setText(QStringLiteral("7"));
-    EXPECT_FALSE(form->N13->isChecked());
-    form->N13->setChecked(true);
-    editor->Edit1->setText(QStringLiteral("D:\\Txt2.Dat"));
-    EXPECT_FALSE(form->N13->isChecked());
+    ASSERT_TRUE(form->m_restoreAction->isChecked());
+    form->m_editorAction->trigger(); // same path and 1: nothing changes
+    EXPECT_TRUE(form->m_restoreAction->isChecked());
+    form->m_restoreAction->trigger(); // the restore command of the appearance menu
+    EXPECT_TRUE(form->m_restoreAction->isChecked());
+    EXPECT_EQ(editor->m_periodEdit->text(), QStringLiteral("1000"));
+    editor->m_periodEdit->setText(QStringLiteral("7"));
+    EXPECT_FALSE(form->m_restoreAction->isChecked());
+    form->m_restoreAction->setChecked(true);
+    editor->m_pathEdit->setText(QStringLiteral("D:\\Txt2.Dat"));
+    EXPECT_FALSE(form->m_restoreAction->isChecked());
 }
 
-TEST_F(EditorWindow, ModeCommandsSwitchTheMenuTheStatusAndTheTimers)
+TEST_F(EditorWindowTest, ModeCommandsSwitchTheMenuTheStatusAndTheTimers)
 {
-    form->timers().arm(Timer::T1);
-    form->Cpu31->trigger();
-    EXPECT_TRUE(form->Cpu31->isChecked());
-    EXPECT_FALSE(form->CpuUser1->isChecked());
+    form->timers().arm(Timer::ControlState);
+    form->m_cpuCpuAction->trigger();
+    EXPECT_TRUE(form->m_cpuCpuAction->isChecked());
+    EXPECT_FALSE(form->m_cpuUserAction->isChecked());
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("Режим Cpu\\Cpu"));
-    EXPECT_TRUE(form->timers().armed(Timer::T6));
+    EXPECT_TRUE(form->timers().armed(Timer::SelfTalk));
     EXPECT_FALSE(t1Armed());
-    EXPECT_TRUE(
-        form->RE1->toPlainText().contains(QStringLiteral("Сервис:   // Режим диалога Cpu\\Cpu.")));
+    EXPECT_TRUE(form->m_dialoguePane->toPlainText().contains(
+        QStringLiteral("Сервис:   // Режим диалога Cpu\\Cpu.")));
 
     // The ENTER variant lets ENTER send; the timer variant does not.
-    form->T6Timer();
-    EXPECT_TRUE(form->Talk->isEnabled());
-    editor->RB2->click();
-    form->T6Timer();
-    EXPECT_FALSE(form->Talk->isEnabled());
+    form->selfTalkTick();
+    EXPECT_TRUE(form->m_enterButton->isEnabled());
+    editor->m_timerVariant->click();
+    form->selfTalkTick();
+    EXPECT_FALSE(form->m_enterButton->isEnabled());
 
-    form->Input->setText(QStringLiteral("набранный текст"));
-    form->CpuUser1->trigger();
-    EXPECT_TRUE(form->CpuUser1->isChecked());
-    EXPECT_FALSE(form->Cpu31->isChecked());
-    EXPECT_TRUE(form->Input->text().isEmpty());
+    form->m_inputLine->setText(QStringLiteral("набранный текст"));
+    form->m_cpuUserAction->trigger();
+    EXPECT_TRUE(form->m_cpuUserAction->isChecked());
+    EXPECT_FALSE(form->m_cpuCpuAction->isChecked());
+    EXPECT_TRUE(form->m_inputLine->text().isEmpty());
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("Режим Cpu\\User"));
-    EXPECT_FALSE(form->timers().armed(Timer::T6));
+    EXPECT_FALSE(form->timers().armed(Timer::SelfTalk));
     EXPECT_TRUE(t1Armed());
 }
 

@@ -70,23 +70,23 @@ TEST(EndToEnd, AConversationIsAnsweredLearnedAndWrittenToTheLogAtExit)
     test::RecordingReporter errors;
     test::FakeSound sound;
     Program program({work.dir(), random, clock, errors, &sound});
-    TForm1& form = program.form1;
+    MainWindow& form = program.mainWindow;
     program.start();
     // The start-up one-shots in their order: the header, then the knowledge-base load.
-    form.T12Timer();
-    form.T3Timer();
+    form.writeLogHeader();
+    form.showLoadCount();
 
     for (const char* phrase : {"привет", "как дела", "сегодня чудесный вечер"}) {
-        type(form.Input, phrase);
-        form.T1Timer();
-        QTest::keyClick(form.Input, Qt::Key_Return);
-        EXPECT_TRUE(form.Input->text().isEmpty()) << phrase;
+        type(form.m_inputLine, phrase);
+        form.updateControls();
+        QTest::keyClick(form.m_inputLine, Qt::Key_Return);
+        EXPECT_TRUE(form.m_inputLine->text().isEmpty()) << phrase;
     }
-    EXPECT_EQ(form.RE1->toPlainText().toStdString(),
+    EXPECT_EQ(form.m_dialoguePane->toPlainText().toStdString(),
               "Привет.\nЗдравствуй!\nКак дела.\nОтлично!\nСегодня чудесный вечер.\nПонятно.");
 
     ASSERT_TRUE(form.isVisible());
-    form.N4->trigger();
+    form.m_exitAction->trigger();
     EXPECT_FALSE(form.isVisible()) << "the window closes after the log is written";
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
 

@@ -1,5 +1,5 @@
 #include "support/WindowWorld.h"
-#include "talvir/gui/TForm1.h"
+#include "talvir/gui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,14 +18,14 @@ namespace talvir {
 namespace {
 
 struct FullScreenWindow : ::testing::Test, test::WindowWorld {
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     void SetUp() override
     {
         work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Привет!;"});
         std::filesystem::copy_file(std::filesystem::path(TALVIR_SOURCE_DIR) / "data/Config.ini",
                                    work.path() / "Config.ini");
-        form = std::make_unique<TForm1>(services());
+        form = std::make_unique<MainWindow>(services());
         form->show();
         QApplication::processEvents();
     }
@@ -37,20 +37,20 @@ struct FullScreenWindow : ::testing::Test, test::WindowWorld {
     };
     Places places() const
     {
-        return {form->TabControl1->geometry(), form->RE1->geometry(),
-                form->TabControl2->geometry(), form->Speak->geometry(),
-                form->EnRus->geometry(),       form->Cancel->geometry(),
-                form->Input->geometry(),       form->size()};
+        return {form->m_panePanel->geometry(),    form->m_dialoguePane->geometry(),
+                form->m_inputPanel->geometry(),   form->m_speakButton->geometry(),
+                form->m_layoutButton->geometry(), form->m_cancelButton->geometry(),
+                form->m_inputLine->geometry(),    form->size()};
     }
 };
 
 TEST_F(FullScreenWindow, FillsTheScreenWithTheBottomPanelAlongTheStatusBar)
 {
     const Places design = places();
-    form->N40->trigger();
+    form->m_fullScreenAction->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(form->N40->isChecked());
-    EXPECT_EQ(form->N40->text(), QStringLiteral("Normal"));
+    EXPECT_TRUE(form->m_fullScreenAction->isChecked());
+    EXPECT_EQ(form->m_fullScreenAction->text(), QStringLiteral("Normal"));
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
     const QSize screen = form->screen()->availableGeometry().size();
     EXPECT_EQ(form->frameGeometry().size(), screen);
@@ -58,35 +58,35 @@ TEST_F(FullScreenWindow, FillsTheScreenWithTheBottomPanelAlongTheStatusBar)
     // The panel ends where the status bar begins, the pane's frame meets the panel, and
     // the buttons sit at the right end in their order with the input line left of them.
     const int client = form->centralWidget()->height();
-    EXPECT_EQ(form->TabControl2->geometry().bottom() + 1, client);
-    EXPECT_EQ(form->TabControl1->geometry().bottom(), form->TabControl2->y());
-    EXPECT_EQ(form->Speak->geometry().right() + 1, form->TabControl2->width() - 2);
-    EXPECT_EQ(form->EnRus->geometry().right() + 1, form->Speak->x());
-    EXPECT_EQ(form->Cancel->geometry().right() + 1, form->EnRus->x());
-    EXPECT_EQ(form->Input->geometry().right() + 2, form->Cancel->x());
-    EXPECT_GT(form->Input->width(), design.input.width());
-    EXPECT_GT(form->RE1->height(), design.re1.height());
+    EXPECT_EQ(form->m_inputPanel->geometry().bottom() + 1, client);
+    EXPECT_EQ(form->m_panePanel->geometry().bottom(), form->m_inputPanel->y());
+    EXPECT_EQ(form->m_speakButton->geometry().right() + 1, form->m_inputPanel->width() - 2);
+    EXPECT_EQ(form->m_layoutButton->geometry().right() + 1, form->m_speakButton->x());
+    EXPECT_EQ(form->m_cancelButton->geometry().right() + 1, form->m_layoutButton->x());
+    EXPECT_EQ(form->m_inputLine->geometry().right() + 2, form->m_cancelButton->x());
+    EXPECT_GT(form->m_inputLine->width(), design.input.width());
+    EXPECT_GT(form->m_dialoguePane->height(), design.re1.height());
     // Tops, lefts and heights the command doesn't set stay.
-    EXPECT_EQ(form->Speak->y(), design.speak.y());
-    EXPECT_EQ(form->Input->x(), design.input.x());
-    EXPECT_EQ(form->TabControl2->height(), 30);
+    EXPECT_EQ(form->m_speakButton->y(), design.speak.y());
+    EXPECT_EQ(form->m_inputLine->x(), design.input.x());
+    EXPECT_EQ(form->m_inputPanel->height(), 30);
     EXPECT_TRUE(errors.messages.empty());
 }
 
 TEST_F(FullScreenWindow, EnterThenLeaveGivesTheDesignedLayoutAndTheCaptionFullScreen)
 {
-    EXPECT_EQ(form->N40->text(), QStringLiteral("&Full Screen"));
-    EXPECT_FALSE(form->N40->isChecked());
+    EXPECT_EQ(form->m_fullScreenAction->text(), QStringLiteral("&Full Screen"));
+    EXPECT_FALSE(form->m_fullScreenAction->isChecked());
     form->move(120, 90);
     QApplication::processEvents();
     const QRect placeBefore = form->geometry();
     Places design = places();
-    form->N40->trigger();
+    form->m_fullScreenAction->trigger();
     QApplication::processEvents();
-    form->N40->trigger();
+    form->m_fullScreenAction->trigger();
     QApplication::processEvents();
-    EXPECT_FALSE(form->N40->isChecked());
-    EXPECT_EQ(form->N40->text(), QStringLiteral("Full Screen"));
+    EXPECT_FALSE(form->m_fullScreenAction->isChecked());
+    EXPECT_EQ(form->m_fullScreenAction->text(), QStringLiteral("Full Screen"));
     EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
     design.re1.setHeight(305); // the pane comes back one pixel taller
     EXPECT_EQ(places(), design);
@@ -101,10 +101,10 @@ TEST_F(FullScreenWindow, EnterThenLeaveGivesTheDesignedLayoutAndTheCaptionFullSc
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
 
     // And it can go full screen again.
-    form->N40->trigger();
+    form->m_fullScreenAction->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(form->N40->isChecked());
-    EXPECT_EQ(form->N40->text(), QStringLiteral("Normal"));
+    EXPECT_TRUE(form->m_fullScreenAction->isChecked());
+    EXPECT_EQ(form->m_fullScreenAction->text(), QStringLiteral("Normal"));
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
 #include "support/WindowWorld.h"
-#include "talvir/gui/TForm1.h"
-#include "talvir/gui/TForm4.h"
+#include "talvir/gui/KeyboardWindow.h"
+#include "talvir/gui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,15 +23,15 @@ namespace {
 using Texts = std::vector<std::string>;
 
 // The main window with its keyboard window, as the program creates them.
-struct KeyboardWindow : ::testing::Test, test::SmallTalkWorld {
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TForm4> keyboard;
+struct KeyboardWindowTest : ::testing::Test, test::SmallTalkWorld {
+    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<KeyboardWindow> keyboard;
 
-    KeyboardWindow() : SmallTalkWorld("ПРИ^Да?;", {"KeyBoard.wav"})
+    KeyboardWindowTest() : SmallTalkWorld("ПРИ^Да?;", {"KeyBoard.wav"})
     {
-        form = std::make_unique<TForm1>(services());
-        keyboard = std::make_unique<TForm4>(*form);
-        form->attachForms(nullptr, nullptr, keyboard.get());
+        form = std::make_unique<MainWindow>(services());
+        keyboard = std::make_unique<KeyboardWindow>(*form);
+        form->attachWindows(nullptr, nullptr, keyboard.get());
         form->show();
         form->startTimers();
     }
@@ -42,7 +42,7 @@ struct KeyboardWindow : ::testing::Test, test::SmallTalkWorld {
         ASSERT_NE(b, nullptr) << key;
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    std::string input() const { return form->Input->text().toStdString(); }
+    std::string input() const { return form->m_inputLine->text().toStdString(); }
     size_t keyClicks() const
     {
         return static_cast<size_t>(std::count_if(sound.events.begin(), sound.events.end(),
@@ -50,36 +50,36 @@ struct KeyboardWindow : ::testing::Test, test::SmallTalkWorld {
     }
     void open()
     {
-        form->N22->trigger();
+        form->m_keyboardAction->trigger();
         ASSERT_TRUE(keyboard->isVisible());
     }
 };
 
-TEST_F(KeyboardWindow, OpeningDisablesTheMainWindowAndStopsItsTimerAndHidingUndoesIt)
+TEST_F(KeyboardWindowTest, OpeningDisablesTheMainWindowAndStopsItsTimerAndHidingUndoesIt)
 {
     EXPECT_FALSE(keyboard->isVisible());
     EXPECT_EQ(keyboard->windowTitle(), QStringLiteral("Виртуальная клавиатура"));
     open();
     EXPECT_FALSE(form->isEnabled());
-    EXPECT_FALSE(form->timers().armed(Timer::T1));
+    EXPECT_FALSE(form->timers().armed(Timer::ControlState));
     EXPECT_TRUE(keyboard->isEnabled());
-    keyboard->N2->trigger();
+    keyboard->m_hideAction->trigger();
     EXPECT_FALSE(keyboard->isVisible());
     EXPECT_TRUE(form->isEnabled());
-    EXPECT_TRUE(form->timers().armed(Timer::T1));
+    EXPECT_TRUE(form->timers().armed(Timer::ControlState));
 }
 
-TEST_F(KeyboardWindow, AWindowManagerCloseGoesThroughTheHidingSteps)
+TEST_F(KeyboardWindowTest, AWindowManagerCloseGoesThroughTheHidingSteps)
 {
     EXPECT_FALSE(keyboard->windowFlags() & Qt::WindowCloseButtonHint);
     open();
     keyboard->close();
     EXPECT_FALSE(keyboard->isVisible());
     EXPECT_TRUE(form->isEnabled()) << "the main window must not stay disabled";
-    EXPECT_TRUE(form->timers().armed(Timer::T1));
+    EXPECT_TRUE(form->timers().armed(Timer::ControlState));
 }
 
-TEST_F(KeyboardWindow, LettersFollowCapsLockWhichSurvivesHidingAndShowing)
+TEST_F(KeyboardWindowTest, LettersFollowCapsLockWhichSurvivesHidingAndShowing)
 {
     open();
     for (const char* k : {"SB45", "SB46", "SB38"}) // П Р И
@@ -87,95 +87,95 @@ TEST_F(KeyboardWindow, LettersFollowCapsLockWhichSurvivesHidingAndShowing)
     EXPECT_EQ(input(), "при");
     EXPECT_EQ(keyClicks(), 3u) << "every key is a change of the line";
     click("SB63");
-    EXPECT_EQ(keyboard->SB63->text(), QStringLiteral("Caps Lock [нажат]"));
-    keyboard->N2->trigger();
+    EXPECT_EQ(keyboard->m_capsLockKey->text(), QStringLiteral("Caps Lock [нажат]"));
+    keyboard->m_hideAction->trigger();
     open();
-    EXPECT_EQ(keyboard->SB63->text(), QStringLiteral("Caps Lock [нажат]"));
+    EXPECT_EQ(keyboard->m_capsLockKey->text(), QStringLiteral("Caps Lock [нажат]"));
     for (const char* k : {"SB45", "SB46", "SB38", "SB7", "SB23", "SB12"})
         click(k);
     EXPECT_EQ(input(), "приПРИ& :");
     click("SB63");
-    EXPECT_EQ(keyboard->SB63->text(), QStringLiteral("Caps Lock [не нажат]"));
+    EXPECT_EQ(keyboard->m_capsLockKey->text(), QStringLiteral("Caps Lock [не нажат]"));
     click("SB35");
     EXPECT_EQ(input(), "приПРИ& :ё");
 }
 
-TEST_F(KeyboardWindow, KeysAppendAtTheEndWhereverTheCaretIs)
+TEST_F(KeyboardWindowTest, KeysAppendAtTheEndWhereverTheCaretIs)
 {
-    form->Input->setText(QStringLiteral("да"));
-    form->Input->setCursorPosition(0);
+    form->m_inputLine->setText(QStringLiteral("да"));
+    form->m_inputLine->setCursorPosition(0);
     open();
     click("SB24"); // "
     EXPECT_EQ(input(), "да\"");
 }
 
-TEST_F(KeyboardWindow, BackspaceAndEnterActOnlyOnALineWithText)
+TEST_F(KeyboardWindowTest, BackspaceAndEnterActOnlyOnALineWithText)
 {
     open();
-    EXPECT_FALSE(keyboard->SB62->isEnabled());
-    EXPECT_FALSE(keyboard->SB66->isEnabled());
+    EXPECT_FALSE(keyboard->m_backspaceKey->isEnabled());
+    EXPECT_FALSE(keyboard->m_enterKey->isEnabled());
     click("SB33"); // Д
-    EXPECT_TRUE(keyboard->SB62->isEnabled()) << "enabled by the first key";
-    EXPECT_TRUE(keyboard->SB66->isEnabled());
+    EXPECT_TRUE(keyboard->m_backspaceKey->isEnabled()) << "enabled by the first key";
+    EXPECT_TRUE(keyboard->m_enterKey->isEnabled());
     click("SB29"); // А
     click("SB62");
     EXPECT_EQ(input(), "д");
     click("SB62");
     EXPECT_EQ(input(), "");
-    EXPECT_FALSE(keyboard->SB62->isEnabled());
-    EXPECT_FALSE(keyboard->SB66->isEnabled());
+    EXPECT_FALSE(keyboard->m_backspaceKey->isEnabled());
+    EXPECT_FALSE(keyboard->m_enterKey->isEnabled());
 }
 
-TEST_F(KeyboardWindow, EnterSendsThePhraseAsSpeakDoes)
+TEST_F(KeyboardWindowTest, EnterSendsThePhraseAsSpeakDoes)
 {
     open();
     for (const char* k : {"SB45", "SB46", "SB38"})
         click(k);
-    EXPECT_FALSE(form->Speak->isEnabled()) << "the main window's controls are not updated";
+    EXPECT_FALSE(form->m_speakButton->isEnabled()) << "the main window's controls are not updated";
     click("SB66");
-    EXPECT_EQ(form->RE1->toPlainText(), QStringLiteral("При.\nДа?"));
+    EXPECT_EQ(form->m_dialoguePane->toPlainText(), QStringLiteral("При.\nДа?"));
     EXPECT_EQ(input(), "");
-    EXPECT_FALSE(keyboard->SB66->isEnabled());
+    EXPECT_FALSE(keyboard->m_enterKey->isEnabled());
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
 }
 
-TEST_F(KeyboardWindow, F5AppendsTheCompletionCopiedAtOpeningOnEveryPress)
+TEST_F(KeyboardWindowTest, F5AppendsTheCompletionCopiedAtOpeningOnEveryPress)
 {
     work.writeUtf8Lines("Base/dictionary.dat", {"привет", "кино"});
-    form->N24->trigger();
-    form->Input->setText(QStringLiteral("пр"));
-    form->T11Timer();
+    form->m_completionAction->trigger();
+    form->m_inputLine->setText(QStringLiteral("пр"));
+    form->lookUpCompletion();
     ASSERT_EQ(form->statusPanel(0), QStringLiteral("привет"));
     open();
-    EXPECT_EQ(form->Talk->text(), QStringLiteral("ивет"));
-    keyboard->N3->trigger();
+    EXPECT_EQ(test::u(keyboard->completionCopy()), "ивет");
+    keyboard->m_completeAction->trigger();
     EXPECT_EQ(input(), "привет");
-    EXPECT_TRUE(form->timers().armed(Timer::T11));
+    EXPECT_TRUE(form->timers().armed(Timer::Completion));
     click("SB23"); // Пробел
     click("SB40"); // К
-    form->T11Timer();
+    form->lookUpCompletion();
     EXPECT_EQ(form->statusPanel(0), QStringLiteral("кино")) << "suggestions go on meanwhile";
-    EXPECT_TRUE(form->N23->isEnabled()) << "the keyboard keeps the F5 rule in force";
-    keyboard->N3->trigger();
+    EXPECT_TRUE(form->m_completeAction->isEnabled()) << "the keyboard keeps the F5 rule in force";
+    keyboard->m_completeAction->trigger();
     EXPECT_EQ(input(), "привет кивет");
 }
 
-TEST_F(KeyboardWindow, F5WithNothingCopiedChangesNothingButStillLooksUp)
+TEST_F(KeyboardWindowTest, F5WithNothingCopiedChangesNothingButStillLooksUp)
 {
-    form->Input->setText(QStringLiteral("да"));
+    form->m_inputLine->setText(QStringLiteral("да"));
     open();
     sound.events.clear();
-    form->timers().disarm(Timer::T11);
-    keyboard->N3->trigger();
+    form->timers().disarm(Timer::Completion);
+    keyboard->m_completeAction->trigger();
     EXPECT_EQ(input(), "да");
     EXPECT_TRUE(sound.events.empty()) << "no change of the line";
-    EXPECT_TRUE(form->timers().armed(Timer::T11)) << "whether completion is on or not";
+    EXPECT_TRUE(form->timers().armed(Timer::Completion)) << "whether completion is on or not";
 }
 
-TEST_F(KeyboardWindow, TheKeysNeverTakeTheFocus)
+TEST_F(KeyboardWindowTest, TheKeysNeverTakeTheFocus)
 {
     open();
-    const auto keys = keyboard->TabControl1->findChildren<QToolButton*>();
+    const auto keys = keyboard->m_keysPanel->findChildren<QToolButton*>();
     for (QToolButton* b : keys)
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
     EXPECT_EQ(keys.size(), 26 + 33 + 4);

@@ -1,7 +1,7 @@
 #include "support/LearnedWorld.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/LearnedWindow.h"
-#include "talvir/gui/TForm1.h"
+#include "talvir/gui/MainWindow.h"
 
 #include <QAction>
 #include <QLabel>
@@ -18,22 +18,22 @@ namespace {
 using test::u;
 
 struct LearnedWindowTest : ::testing::Test, test::WindowWorld {
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     void SetUp() override
     {
         std::filesystem::copy_file(std::filesystem::path(TALVIR_SOURCE_DIR) / "data/Config.ini",
                                    work.path() / "Config.ini");
         test::writeLearningBase(work);
-        form = std::make_unique<TForm1>(services());
+        form = std::make_unique<MainWindow>(services());
         form->context().state.dialogueId = "20261215-140509-4242-1";
     }
     void say(const char* utf8, const std::vector<int>& draws)
     {
         for (const int d : draws)
             random.push(d);
-        form->Input->setText(QString::fromUtf8(utf8));
-        form->SpeakClick();
+        form->m_inputLine->setText(QString::fromUtf8(utf8));
+        form->speak();
         ASSERT_EQ(random.remaining(), 0u) << utf8;
         ASSERT_TRUE(errors.messages.empty()) << errors.messages.front();
     }
@@ -44,9 +44,9 @@ struct LearnedWindowTest : ::testing::Test, test::WindowWorld {
     }
     LearnedWindow& open()
     {
-        form->Learned1->trigger();
-        EXPECT_NE(form->Learned, nullptr);
-        return *form->Learned;
+        form->m_learnedAction->trigger();
+        EXPECT_NE(form->m_learnedWindow, nullptr);
+        return *form->m_learnedWindow;
     }
     std::map<std::string, std::string> knowledge() const
     {
@@ -59,20 +59,20 @@ struct LearnedWindowTest : ::testing::Test, test::WindowWorld {
 
 TEST_F(LearnedWindowTest, IsTheLastItemOfServiceAndListsTheDialogueNewestFirst)
 {
-    const auto actions = form->N25->actions();
+    const auto actions = form->m_serviceMenu->actions();
     ASSERT_FALSE(actions.isEmpty());
-    EXPECT_EQ(actions.back(), form->Learned1);
-    EXPECT_EQ(form->Learned1->text(), QStringLiteral("Выученное..."));
+    EXPECT_EQ(actions.back(), form->m_learnedAction);
+    EXPECT_EQ(form->m_learnedAction->text(), QStringLiteral("Выученное..."));
 
     LearnedWindow& window = open();
-    EXPECT_EQ(window.List->topLevelItemCount(), 0);
-    EXPECT_EQ(window.Count->text(), QStringLiteral("Программа пока ничему не научилась."));
-    EXPECT_FALSE(window.Undo->isEnabled());
+    EXPECT_EQ(window.m_list->topLevelItemCount(), 0);
+    EXPECT_EQ(window.m_count->text(), QStringLiteral("Программа пока ничему не научилась."));
+    EXPECT_FALSE(window.m_undoButton->isEnabled());
 
     teach();
-    form->Learned1->trigger(); // opened again: read again
-    ASSERT_EQ(window.List->topLevelItemCount(), 1);
-    const QTreeWidgetItem* dialogue = window.List->topLevelItem(0);
+    form->m_learnedAction->trigger(); // opened again: read again
+    ASSERT_EQ(window.m_list->topLevelItemCount(), 1);
+    const QTreeWidgetItem* dialogue = window.m_list->topLevelItem(0);
     EXPECT_EQ(dialogue->text(0),
               QStringLiteral("Диалог 2026-12-15 14:05:09, процесс 4242 — изменений: 12"));
     ASSERT_EQ(dialogue->childCount(), 12);
@@ -82,12 +82,12 @@ TEST_F(LearnedWindowTest, IsTheLastItemOfServiceAndListsTheDialogueNewestFirst)
     EXPECT_EQ(dialogue->child(11)->text(1), QStringLiteral("фраза в пул"));
     EXPECT_EQ(dialogue->child(11)->text(2), QStringLiteral("Base\\W2.Dat:3"));
 
-    window.Filter->setText(QStringLiteral("москв"));
-    ASSERT_EQ(window.List->topLevelItemCount(), 1);
-    EXPECT_EQ(window.List->topLevelItem(0)->childCount(), 4);
-    EXPECT_EQ(window.Count->text(), QStringLiteral("Изменений: 4 из 12"));
-    window.Filter->setText(QStringLiteral("нет такого"));
-    EXPECT_EQ(window.List->topLevelItemCount(), 0);
+    window.m_filter->setText(QStringLiteral("москв"));
+    ASSERT_EQ(window.m_list->topLevelItemCount(), 1);
+    EXPECT_EQ(window.m_list->topLevelItem(0)->childCount(), 4);
+    EXPECT_EQ(window.m_count->text(), QStringLiteral("Изменений: 4 из 12"));
+    window.m_filter->setText(QStringLiteral("нет такого"));
+    EXPECT_EQ(window.m_list->topLevelItemCount(), 0);
 }
 
 TEST_F(LearnedWindowTest, OpensOverTheMiddleOfTheMainWindow)
@@ -104,16 +104,16 @@ TEST_F(LearnedWindowTest, ChoosingTheDialogueAndUndoLeavesTheKnowledgeBaseByteFo
     const auto before = knowledge();
     teach();
     LearnedWindow& window = open();
-    window.List->topLevelItem(0)->setSelected(true);
-    EXPECT_TRUE(window.Undo->isEnabled());
+    window.m_list->topLevelItem(0)->setSelected(true);
+    EXPECT_TRUE(window.m_undoButton->isEnabled());
     ASSERT_EQ(window.chosen().size(), 12u);
 
     dialogs.confirmations = {false};
-    window.Undo->click();
+    window.m_undoButton->click();
     EXPECT_NE(knowledge(), before) << "a \"Нет\" takes nothing back";
 
     dialogs.confirmations = {true};
-    window.Undo->click();
+    window.m_undoButton->click();
     EXPECT_EQ(knowledge(), before);
     ASSERT_EQ(dialogs.questions.size(), 2u);
     const QString& question = dialogs.questions.back();
@@ -121,7 +121,7 @@ TEST_F(LearnedWindowTest, ChoosingTheDialogueAndUndoLeavesTheKnowledgeBaseByteFo
                               "ответ «Я Саша из Москвы.» ключа «ПРИВЕТ» (Base\\Words.Dat)",
                               "фраза «А ты кто такой?» (Base\\W1.Dat)"})
         EXPECT_TRUE(question.contains(QString::fromUtf8(named))) << named;
-    EXPECT_EQ(window.List->topLevelItemCount(), 0);
+    EXPECT_EQ(window.m_list->topLevelItemCount(), 0);
     EXPECT_TRUE(errors.messages.empty());
 
     // The copy of the knowledge base the window keeps sees the undo: the phrase is
@@ -134,21 +134,21 @@ TEST_F(LearnedWindowTest, SingleChangesAreChosenOneByOne)
 {
     teach();
     LearnedWindow& window = open();
-    QTreeWidgetItem* dialogue = window.List->topLevelItem(0);
+    QTreeWidgetItem* dialogue = window.m_list->topLevelItem(0);
     dialogue->child(0)->setSelected(true); // the newest answer
     dialogue->child(3)->setSelected(true);
     const auto chosen = window.chosen();
     ASSERT_EQ(chosen.size(), 2u);
     EXPECT_EQ(u(chosen[0].text), "Я САША ИЗ МОСКВЫ^И мне тоже приятно.");
     dialogs.confirmations = {true};
-    window.Undo->click();
-    EXPECT_EQ(window.List->topLevelItem(0)->childCount(), 10);
+    window.m_undoButton->click();
+    EXPECT_EQ(window.m_list->topLevelItem(0)->childCount(), 10);
 }
 
 TEST_F(LearnedWindowTest, WhyThisAnswerNamesTheRuleTheKeyAndItsLine)
 {
     say("ну привет", {2, 1, 1});
-    form->Why1->trigger();
+    form->m_whyAction->trigger();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const QString& text = dialogs.messages[0];
     EXPECT_TRUE(text.startsWith(QStringLiteral("Почему такой ответ?: Ключ:")))

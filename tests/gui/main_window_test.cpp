@@ -4,7 +4,7 @@
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
 #include "support/WindowWorld.h"
-#include "talvir/gui/TForm1.h"
+#include "talvir/gui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,8 +51,8 @@ Lines customisedConfig()
     return config;
 }
 
-struct MainWindow : ::testing::Test, test::WindowWorld {
-    std::unique_ptr<TForm1> form;
+struct MainWindowTest : ::testing::Test, test::WindowWorld {
+    std::unique_ptr<MainWindow> form;
 
     void writeFiles(bool withWords = true)
     {
@@ -61,34 +61,34 @@ struct MainWindow : ::testing::Test, test::WindowWorld {
                                 {"ПРИВЕТ^", "_ХОРОШО^Я рад.;", "ПОКА^До свидания.;@"});
         work.writeBytes("Config.ini", joinLines(customisedConfig()));
     }
-    void create() { form = std::make_unique<TForm1>(services()); }
+    void create() { form = std::make_unique<MainWindow>(services()); }
 };
 
-TEST_F(MainWindow, CreationAppliesTheSettings)
+TEST_F(MainWindowTest, CreationAppliesTheSettings)
 {
     writeFiles();
     create();
     EXPECT_TRUE(errors.messages.empty());
-    EXPECT_EQ(form->RE1->palette().color(QPalette::Base), QColor(255, 255, 255));
-    EXPECT_EQ(form->Input->palette().color(QPalette::Base), QColor(255, 255, 0));
-    EXPECT_EQ(form->Speak->palette().color(QPalette::Active, QPalette::ButtonText),
+    EXPECT_EQ(form->m_dialoguePane->palette().color(QPalette::Base), QColor(255, 255, 255));
+    EXPECT_EQ(form->m_inputLine->palette().color(QPalette::Base), QColor(255, 255, 0));
+    EXPECT_EQ(form->m_speakButton->palette().color(QPalette::Active, QPalette::ButtonText),
               QColor(255, 0, 0));
-    EXPECT_EQ(form->ColorDialog2, QColor(0, 0, 255));
-    EXPECT_EQ(form->ColorDialog3, QColor(255, 0, 0));
-    EXPECT_TRUE(form->FontDialog1.bold());
-    EXPECT_EQ(form->FontDialog1.pointSize(), 12);
+    EXPECT_EQ(form->m_userColour, QColor(0, 0, 255));
+    EXPECT_EQ(form->m_programColour, QColor(255, 0, 0));
+    EXPECT_TRUE(form->m_userFont.bold());
+    EXPECT_EQ(form->m_userFont.pointSize(), 12);
     EXPECT_EQ(form->windowTitle(),
               QStringLiteral("-=ТАЛЬВИР=-   Разработчик: Крамалев.   [v2.55]"));
 }
 
-TEST_F(MainWindow, MissingKnowledgeBaseSkipsTheSettingsAndKeepsTheInputClosed)
+TEST_F(MainWindowTest, MissingKnowledgeBaseSkipsTheSettingsAndKeepsTheInputClosed)
 {
     writeFiles(false);
     create();
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_TRUE(errors.messages[0].starts_with("Cannot open file Base\\Words.dat"));
-    EXPECT_EQ(form->ColorDialog2, QColor(Qt::black)); // designed colours stay
-    EXPECT_EQ(form->RE1->palette().color(QPalette::Base), QColor(192, 192, 192));
+    EXPECT_EQ(form->m_userColour, QColor(Qt::black)); // the colours it starts with stay
+    EXPECT_EQ(form->m_dialoguePane->palette().color(QPalette::Base), QColor(192, 192, 192));
 }
 
 struct MissingCase {
@@ -97,7 +97,7 @@ struct MissingCase {
     const char* lacks;
 };
 
-class MainWindowMissingBase : public MainWindow,
+class MainWindowMissingBase : public MainWindowTest,
                               public ::testing::WithParamInterface<MissingCase> {};
 
 // Every start-up timer meets the missing files; the user hears of them once, with the working
@@ -110,11 +110,11 @@ TEST_P(MainWindowMissingBase, IsOneMessageNamingTheWorkingDirectoryNotOnePerTime
     create();
     form->startTimers();
     random.push(1); // the greeting is drawn to be said
-    for (Timer t : {Timer::T12, Timer::T3, Timer::T10, Timer::T8})
+    for (Timer t : {Timer::LogHeader, Timer::LoadMessage, Timer::Greeting, Timer::Statistics})
         form->tick(t);
     for (int second = 0; second < 100; ++second) {
         random.push(90); // the idle prompt is due after 90 seconds
-        form->tick(Timer::T2);
+        form->tick(Timer::IdleCount);
     }
 
     ASSERT_EQ(errors.messages.size(), 1u);
@@ -124,17 +124,17 @@ TEST_P(MainWindowMissingBase, IsOneMessageNamingTheWorkingDirectoryNotOnePerTime
                                       (GetParam().baseFolder ? "file Words.Dat." : "folder Base."))
         << errors.messages[0];
     EXPECT_FALSE(errors.details[0].empty());
-    EXPECT_TRUE(form->Input->isReadOnly());
+    EXPECT_TRUE(form->m_inputLine->isReadOnly());
 
     // The files arrive: the load works; gone again, the next failure is reported.
     writeFiles();
-    form->timers().arm(Timer::T3);
-    form->tick(Timer::T3);
-    EXPECT_FALSE(form->Input->isReadOnly());
+    form->timers().arm(Timer::LoadMessage);
+    form->tick(Timer::LoadMessage);
+    EXPECT_FALSE(form->m_inputLine->isReadOnly());
     EXPECT_EQ(errors.messages.size(), 1u);
     std::filesystem::remove(work.path() / "Base" / "Words.Dat");
-    form->timers().arm(Timer::T3);
-    form->tick(Timer::T3);
+    form->timers().arm(Timer::LoadMessage);
+    form->tick(Timer::LoadMessage);
     ASSERT_EQ(errors.messages.size(), 2u);
     EXPECT_EQ(errors.messages[1], "Cannot open file Base\\Words.Dat");
 }
@@ -145,65 +145,66 @@ INSTANTIATE_TEST_SUITE_P(Start, MainWindowMissingBase,
                                                        "folder Base of the working directory"}),
                          test::CaseName());
 
-TEST_F(MainWindow, StartupLoadShowsTheCountsAndOpensTheInput)
+TEST_F(MainWindowTest, StartupLoadShowsTheCountsAndOpensTheInput)
 {
     writeFiles();
     create();
-    form->timers().arm(Timer::T3);
-    form->T3Timer();
+    form->timers().arm(Timer::LoadMessage);
+    form->showLoadCount();
     EXPECT_EQ(form->statusPanel(0), QStringLiteral("Загрузка окончена"));
     EXPECT_EQ(form->statusPanel(1),
               QStringLiteral("Программе известно:   [главные фразы - 2   ветки - 1]"));
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("Режим Cpu\\User"));
-    EXPECT_FALSE(form->Input->isReadOnly());
-    EXPECT_FALSE(form->timers().armed(Timer::T3));
+    EXPECT_FALSE(form->m_inputLine->isReadOnly());
+    EXPECT_FALSE(form->timers().armed(Timer::LoadMessage));
 }
 
-TEST_F(MainWindow, FailedStartupLoadRunsOnceAndLeavesTheInputReadOnly)
+TEST_F(MainWindowTest, FailedStartupLoadRunsOnceAndLeavesTheInputReadOnly)
 {
     writeFiles();
     create();
     std::filesystem::remove(work.path() / "Base" / "Words.Dat");
-    form->timers().arm(Timer::T3);
-    EXPECT_THROW(form->T3Timer(), TalvirError);
-    EXPECT_TRUE(form->Input->isReadOnly());
-    EXPECT_FALSE(form->timers().armed(Timer::T3)) << "a failed load must not repeat every tick";
+    form->timers().arm(Timer::LoadMessage);
+    EXPECT_THROW(form->showLoadCount(), TalvirError);
+    EXPECT_TRUE(form->m_inputLine->isReadOnly());
+    EXPECT_FALSE(form->timers().armed(Timer::LoadMessage))
+        << "a failed load must not repeat every tick";
     EXPECT_EQ(form->statusPanel(0), QStringLiteral("Идёт загрузка подождите..."));
 }
 
-TEST_F(MainWindow, SendControlsFollowTheInputLine)
+TEST_F(MainWindowTest, SendControlsFollowTheInputLine)
 {
     writeFiles();
     create();
-    form->T1Timer();
-    EXPECT_FALSE(form->Speak->isEnabled());
-    EXPECT_FALSE(form->Talk->isEnabled());
-    EXPECT_FALSE(form->Cancel->isEnabled());
-    EXPECT_FALSE(form->N3->isEnabled());
-    typeText(form->Input, QStringLiteral("п"));
-    form->T1Timer();
-    EXPECT_TRUE(form->Speak->isEnabled());
-    EXPECT_TRUE(form->EnRus->isEnabled());
-    EXPECT_TRUE(form->Talk->isEnabled());
+    form->updateControls();
+    EXPECT_FALSE(form->m_speakButton->isEnabled());
+    EXPECT_FALSE(form->m_enterButton->isEnabled());
+    EXPECT_FALSE(form->m_cancelButton->isEnabled());
+    EXPECT_FALSE(form->m_undoAction->isEnabled());
+    typeText(form->m_inputLine, QStringLiteral("п"));
+    form->updateControls();
+    EXPECT_TRUE(form->m_speakButton->isEnabled());
+    EXPECT_TRUE(form->m_layoutButton->isEnabled());
+    EXPECT_TRUE(form->m_enterButton->isEnabled());
 }
 
-TEST_F(MainWindow, InputRefusesWhatTheCodePageCannotHoldAndStopsAt255)
+TEST_F(MainWindowTest, InputRefusesWhatTheCodePageCannotHoldAndStopsAt255)
 {
     writeFiles();
     create();
-    typeText(form->Input, QStringLiteral("日本"));
-    EXPECT_EQ(form->Input->text(), QString());
-    form->Input->insert(QStringLiteral("привет 日"));
-    EXPECT_EQ(form->Input->text(), QString())
+    typeText(form->m_inputLine, QStringLiteral("日本"));
+    EXPECT_EQ(form->m_inputLine->text(), QString());
+    form->m_inputLine->insert(QStringLiteral("привет 日"));
+    EXPECT_EQ(form->m_inputLine->text(), QString())
         << "a paste with a foreign character is refused whole";
-    form->Input->insert(QStringLiteral("Ёлка №1 «да»"));
-    EXPECT_EQ(form->Input->text(), QStringLiteral("Ёлка №1 «да»"));
-    form->Input->clear();
-    QTest::keyClicks(form->Input, QString(256, QLatin1Char('a')));
-    EXPECT_EQ(form->Input->text().size(), 255);
+    form->m_inputLine->insert(QStringLiteral("Ёлка №1 «да»"));
+    EXPECT_EQ(form->m_inputLine->text(), QStringLiteral("Ёлка №1 «да»"));
+    form->m_inputLine->clear();
+    QTest::keyClicks(form->m_inputLine, QString(256, QLatin1Char('a')));
+    EXPECT_EQ(form->m_inputLine->text().size(), 255);
 }
 
-TEST_F(MainWindow, UndoRemovesTheLastLineOfPaneAndLogAndRunsTheIntroAgain)
+TEST_F(MainWindowTest, UndoRemovesTheLastLineOfPaneAndLogAndRunsTheIntroAgain)
 {
     writeFiles();
     create();
@@ -211,18 +212,18 @@ TEST_F(MainWindow, UndoRemovesTheLastLineOfPaneAndLogAndRunsTheIntroAgain)
     ctx.pane.appendLine("a", Speaker::User);
     ctx.pane.appendMessage("b", 0x808000);
     ctx.log.add("[14:05:09] USER:     a");
-    form->timers().disarm(Timer::T7);
-    form->T1Timer();
-    ASSERT_TRUE(form->Cancel->isEnabled());
-    form->N3Click();
+    form->timers().disarm(Timer::IntroShake);
+    form->updateControls();
+    ASSERT_TRUE(form->m_cancelButton->isEnabled());
+    form->undoLastLine();
     EXPECT_EQ(ctx.pane.lineCount(), 1);
-    EXPECT_EQ(form->RE1->toPlainText(), QStringLiteral("a"));
+    EXPECT_EQ(form->m_dialoguePane->toPlainText(), QStringLiteral("a"));
     EXPECT_TRUE(ctx.log.lines.empty());
-    EXPECT_TRUE(form->timers().armed(Timer::T7));
-    form->CancelClick();
-    form->T1Timer();
-    EXPECT_EQ(form->RE1->toPlainText(), QString());
-    EXPECT_FALSE(form->Cancel->isEnabled());
+    EXPECT_TRUE(form->timers().armed(Timer::IntroShake));
+    form->removeLastLine();
+    form->updateControls();
+    EXPECT_EQ(form->m_dialoguePane->toPlainText(), QString());
+    EXPECT_FALSE(form->m_cancelButton->isEnabled());
 }
 
 // The font a line of the pane was written in.
@@ -232,25 +233,25 @@ QFont paneLineFont(const QTextEdit* pane, int line)
     return block.begin().fragment().charFormat().font();
 }
 
-TEST_F(MainWindow, ModeMessagesTakeThePanesFontWhenEmptyThenTheLastLinesFont)
+TEST_F(MainWindowTest, ModeMessagesTakeThePanesFontWhenEmptyThenTheLastLinesFont)
 {
     writeFiles(); // the user's lines in bold 12 points
     create();
-    form->Cpu31->trigger();
-    ASSERT_EQ(form->RE1->document()->blockCount(), 1);
-    const QFont first = paneLineFont(form->RE1, 0);
+    form->m_cpuCpuAction->trigger();
+    ASSERT_EQ(form->m_dialoguePane->document()->blockCount(), 1);
+    const QFont first = paneLineFont(form->m_dialoguePane, 0);
     EXPECT_EQ(first.family().toStdString(), "MS Sans Serif");
     EXPECT_EQ(first.pointSize(), 8);
     EXPECT_FALSE(first.bold());
 
     form->context().pane.appendLine("a", Speaker::User);
-    form->CpuUser1->trigger();
-    ASSERT_EQ(form->RE1->document()->blockCount(), 4);
-    EXPECT_EQ(paneLineFont(form->RE1, 2).pointSize(), 12);
-    EXPECT_TRUE(paneLineFont(form->RE1, 2).bold());
+    form->m_cpuUserAction->trigger();
+    ASSERT_EQ(form->m_dialoguePane->document()->blockCount(), 4);
+    EXPECT_EQ(paneLineFont(form->m_dialoguePane, 2).pointSize(), 12);
+    EXPECT_TRUE(paneLineFont(form->m_dialoguePane, 2).bold());
 }
 
-TEST_F(MainWindow, TypingPlaysTheKeyClickWhenSoundIsOn)
+TEST_F(MainWindowTest, TypingPlaysTheKeyClickWhenSoundIsOn)
 {
     writeFiles();
     work.writeBytes(
@@ -262,80 +263,82 @@ TEST_F(MainWindow, TypingPlaysTheKeyClickWhenSoundIsOn)
     config[settings::row::SoundEffect - 1] = "Sound effect=yes";
     work.writeBytes("Config.ini", joinLines(config));
     create();
-    typeText(form->Input, QStringLiteral("аб"));
+    typeText(form->m_inputLine, QStringLiteral("аб"));
     ASSERT_EQ(sound.events.size(), 2u);
     EXPECT_EQ(sound.events[0].file, "KeyBoard.wav");
     EXPECT_EQ(sound.events[0].player, Player::MP);
 }
 
-TEST_F(MainWindow, EnterWithAModifierSendsNothing)
+TEST_F(MainWindowTest, EnterWithAModifierSendsNothing)
 {
     writeFiles();
     create();
     int clicks = 0;
-    QObject::connect(form->Talk, &QPushButton::clicked, [&] { ++clicks; });
-    form->Input->setText(QStringLiteral("привет"));
-    form->T1Timer();
-    QTest::keyClick(form->Input, Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClick(form->Input, Qt::Key_Return, Qt::ControlModifier);
+    QObject::connect(form->m_enterButton, &QPushButton::clicked, [&] { ++clicks; });
+    form->m_inputLine->setText(QStringLiteral("привет"));
+    form->updateControls();
+    QTest::keyClick(form->m_inputLine, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(form->m_inputLine, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(clicks, 0);
     random.push({2, 1}); // the turn that the click starts draws its remark and long-phrase numbers
-    QTest::keyClick(form->Input, Qt::Key_Return);
+    QTest::keyClick(form->m_inputLine, Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(MainWindow, TheLogHeaderComesBeforeEveryOtherStartupLine)
+TEST_F(MainWindowTest, TheLogHeaderComesBeforeEveryOtherStartupLine)
 {
     writeFiles();
     create();
     form->startTimers();
-    for (Timer t : {Timer::T3, Timer::T7, Timer::T10, Timer::T8, Timer::T11})
+    for (Timer t : {Timer::LoadMessage, Timer::IntroShake, Timer::Greeting, Timer::Statistics,
+                    Timer::Completion})
         EXPECT_FALSE(form->timers().armed(t)) << static_cast<int>(t);
-    EXPECT_TRUE(form->timers().armed(Timer::T12));
-    form->T12Timer();
-    for (Timer t : {Timer::T3, Timer::T7, Timer::T10, Timer::T8, Timer::T11})
+    EXPECT_TRUE(form->timers().armed(Timer::LogHeader));
+    form->writeLogHeader();
+    for (Timer t : {Timer::LoadMessage, Timer::IntroShake, Timer::Greeting, Timer::Statistics,
+                    Timer::Completion})
         EXPECT_TRUE(form->timers().armed(t)) << static_cast<int>(t);
-    EXPECT_FALSE(form->timers().armed(Timer::T12));
+    EXPECT_FALSE(form->timers().armed(Timer::LogHeader));
     EXPECT_FALSE(form->context().log.lines.empty());
 }
 
 // The controls' state, the focus rule and the reserved-character guard follow the events
 // that change them; nothing polls while the window waits.
-TEST_F(MainWindow, TheControlsFollowTheLineAndTheTurnWithoutTicks)
+TEST_F(MainWindowTest, TheControlsFollowTheLineAndTheTurnWithoutTicks)
 {
     writeFiles();
     create();
     form->startTimers();
     QApplication::processEvents();
-    EXPECT_FALSE(form->Speak->isEnabled());
-    typeText(form->Input, QStringLiteral("привет"));
-    EXPECT_TRUE(form->Speak->isEnabled());
-    EXPECT_TRUE(form->EnRus->isEnabled());
-    EXPECT_TRUE(form->Talk->isEnabled());
-    EXPECT_FALSE(form->Cancel->isEnabled());
-    form->Input->setText(QStringLiteral("пока"));
+    EXPECT_FALSE(form->m_speakButton->isEnabled());
+    typeText(form->m_inputLine, QStringLiteral("привет"));
+    EXPECT_TRUE(form->m_speakButton->isEnabled());
+    EXPECT_TRUE(form->m_layoutButton->isEnabled());
+    EXPECT_TRUE(form->m_enterButton->isEnabled());
+    EXPECT_FALSE(form->m_cancelButton->isEnabled());
+    form->m_inputLine->setText(QStringLiteral("пока"));
     random.push({2, 1, 1}); // remark and long-phrase draws, the one answer
-    QTest::keyClick(form->Input, Qt::Key_Return);
+    QTest::keyClick(form->m_inputLine, Qt::Key_Return);
     EXPECT_TRUE(errors.messages.empty());
-    EXPECT_EQ(form->Input->text(), QString());
-    EXPECT_FALSE(form->Speak->isEnabled());
-    EXPECT_TRUE(form->Cancel->isEnabled()); // the pane holds the turn's lines
-    EXPECT_TRUE(form->N3->isEnabled());
+    EXPECT_EQ(form->m_inputLine->text(), QString());
+    EXPECT_FALSE(form->m_speakButton->isEnabled());
+    EXPECT_TRUE(form->m_cancelButton->isEnabled()); // the pane holds the turn's lines
+    EXPECT_TRUE(form->m_undoAction->isEnabled());
 }
 
-TEST_F(MainWindow, AReservedCharacterErasesTheLineAsSoonAsItIsTyped)
+TEST_F(MainWindowTest, AReservedCharacterErasesTheLineAsSoonAsItIsTyped)
 {
     writeFiles();
     create();
     form->startTimers();
-    typeText(form->Input, QStringLiteral("при^"));
-    EXPECT_EQ(form->Input->text(), QString());
-    EXPECT_FALSE(form->RE1->isEnabled());
-    typeText(form->Input, QStringLiteral("вет"));
-    EXPECT_EQ(form->Input->text(), QStringLiteral("вет"));
+    typeText(form->m_inputLine, QStringLiteral("при^"));
+    EXPECT_EQ(form->m_inputLine->text(), QString());
+    EXPECT_FALSE(form->m_dialoguePane->isEnabled());
+    typeText(form->m_inputLine, QStringLiteral("вет"));
+    EXPECT_EQ(form->m_inputLine->text(), QStringLiteral("вет"));
 }
 
-TEST_F(MainWindow, FocusReturnsToTheInputLine)
+TEST_F(MainWindowTest, FocusReturnsToTheInputLine)
 {
     writeFiles();
     create();
@@ -343,18 +346,18 @@ TEST_F(MainWindow, FocusReturnsToTheInputLine)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->startTimers();
-    form->RE1->setFocus();
+    form->m_dialoguePane->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(form->Input->hasFocus());
+    EXPECT_TRUE(form->m_inputLine->hasFocus());
 }
 
-TEST_F(MainWindow, AnIdleWindowWakesOnlyForTheIdlePrompt)
+TEST_F(MainWindowTest, AnIdleWindowWakesOnlyForTheIdlePrompt)
 {
     writeFiles();
     create();
     form->startTimers();
     QApplication::processEvents();
-    for (Timer t : {Timer::T1, Timer::T2, Timer::T5}) {
+    for (Timer t : {Timer::ControlState, Timer::IdleCount, Timer::ReservedGuard}) {
         EXPECT_TRUE(form->timers().armed(t)) << static_cast<int>(t);
         EXPECT_FALSE(form->timers().timer(t).isActive()) << static_cast<int>(t);
     }
@@ -365,15 +368,15 @@ TEST_F(MainWindow, AnIdleWindowWakesOnlyForTheIdlePrompt)
     EXPECT_LE(wake->remainingTime(), 90000);
     // With the count at 89 the next tick may speak.
     form->context().state.idleTicks = 89;
-    typeText(form->Input, QStringLiteral("а"));
+    typeText(form->m_inputLine, QStringLiteral("а"));
     EXPECT_LE(wake->remainingTime(), 1000);
     // A turn starts the count again.
-    form->Input->setText(QStringLiteral("пока"));
+    form->m_inputLine->setText(QStringLiteral("пока"));
     random.push({2, 1, 1});
-    QTest::keyClick(form->Input, Qt::Key_Return);
+    QTest::keyClick(form->m_inputLine, Qt::Key_Return);
     EXPECT_EQ(form->context().state.idleTicks, 0);
     EXPECT_GT(wake->remainingTime(), 88000);
-    form->timers().disarm(Timer::T2);
+    form->timers().disarm(Timer::IdleCount);
     EXPECT_FALSE(wake->isActive());
 }
 

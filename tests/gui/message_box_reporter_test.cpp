@@ -8,7 +8,7 @@ namespace talvir {
 namespace {
 using test::w;
 
-// A failed write keeps its designed text in the box; the system's reason is the box's
+// A failed write keeps its own message in the box; the system's reason is the box's
 // detailed text.
 TEST(MessageBoxReporter, TheBoxShowsTheMessageAndKeepsTheReasonAsItsDetail)
 {

@@ -4,7 +4,7 @@
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
 #include "support/WindowWorld.h"
-#include "talvir/gui/TForm1.h"
+#include "talvir/gui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +20,7 @@ using test::u;
 
 // The main window on a small working directory, shown offscreen.
 struct PacingWindow : ::testing::Test, test::WindowWorld {
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     PacingWindow()
     {
@@ -32,7 +32,7 @@ struct PacingWindow : ::testing::Test, test::WindowWorld {
         for (const char* name : {"AI.Dat", "Begin.Dat", "CPUpvt.Dat", "BigString.Dat", "Pause.Dat",
                                  "Povtor.Dat", "W1.Dat", "W2.Dat", "X.Dat"})
             work.writeUtf8Lines(std::string("Base/") + name, {"строка"});
-        form = std::make_unique<TForm1>(services());
+        form = std::make_unique<MainWindow>(services());
         form->show();
         form->move(200, 150);
         QApplication::processEvents();
@@ -60,7 +60,7 @@ TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingA
     recorder.seen = &seen;
     recorder.w = form.get();
     form->installEventFilter(&recorder);
-    form->T7Timer();
+    form->shakeIntro();
     form->removeEventFilter(&recorder);
 
     ASSERT_FALSE(seen.empty());
@@ -70,11 +70,11 @@ TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingA
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), nearCorner));
     const QRect desktop = form->screen()->availableGeometry();
     EXPECT_LE((outer().center() - desktop.center()).manhattanLength(), 2);
-    EXPECT_FALSE(form->Input->isReadOnly());
-    EXPECT_TRUE(form->N1->menuAction()->isEnabled());
-    EXPECT_TRUE(form->N25->menuAction()->isEnabled());
-    EXPECT_FALSE(form->timers().armed(Timer::T7));
-    EXPECT_TRUE(form->timers().armed(Timer::T10));
+    EXPECT_FALSE(form->m_inputLine->isReadOnly());
+    EXPECT_TRUE(form->m_systemMenu->menuAction()->isEnabled());
+    EXPECT_TRUE(form->m_serviceMenu->menuAction()->isEnabled());
+    EXPECT_FALSE(form->timers().armed(Timer::IntroShake));
+    EXPECT_TRUE(form->timers().armed(Timer::Greeting));
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
 }
 
@@ -82,22 +82,22 @@ TEST_F(PacingWindow, FarewellDriftsAndShrinksThenLeavesThroughTheExitAtTheEighti
 {
     // Ticks are called here directly; the event loop is not run while T4 is armed, so its
     // real timer adds none.
-    form->timers().arm(Timer::T4);
+    form->timers().arm(Timer::Farewell);
     const QRect start = outer();
     for (int tick = 0; tick < 30; ++tick)
-        form->T4Timer();
+        form->farewellTick();
     EXPECT_EQ(outer().topLeft(), start.topLeft() - QPoint(90, 60));
     EXPECT_EQ(outer().size(), start.size() - QSize(300, 240));
 
-    form->timers().disarm(Timer::T4); // a later reply stops it: the window keeps its size
-    form->timers().arm(Timer::T4);
+    form->timers().disarm(Timer::Farewell); // a later reply stops it: the window keeps its size
+    form->timers().arm(Timer::Farewell);
     for (int tick = 30; tick < 79; ++tick)
-        form->T4Timer();
+        form->farewellTick();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(work.readUtf8Lines("Base/Log.dat"), std::vector<std::string>{"старое"});
-    form->T4Timer();
+    form->farewellTick();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->timers().armed(Timer::T4));
+    EXPECT_FALSE(form->timers().armed(Timer::Farewell));
     EXPECT_EQ(work.readUtf8Lines("Base/Log.dat").size(), 5u);
     EXPECT_TRUE(errors.messages.empty());
 }
@@ -107,14 +107,14 @@ TEST_F(PacingWindow, FailedExitKeepsTheWindowAndTheFarewellReportsItOnce)
     const auto log = work.path() / "Base" / "Log.dat";
     std::filesystem::permissions(log, std::filesystem::perms::owner_read);
     form->context().log.add("строка диалога");
-    EXPECT_THROW(form->N4Click(), TalvirError); // the menu's guard reports it
+    EXPECT_THROW(form->exitProgram(), TalvirError); // the menu's guard reports it
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->context().log.lines.size(), 1u);
 
-    form->timers().arm(Timer::T4);
-    for (int tick = 0; tick < 100 && form->timers().armed(Timer::T4); ++tick)
-        form->T4Timer();
-    EXPECT_FALSE(form->timers().armed(Timer::T4));
+    form->timers().arm(Timer::Farewell);
+    for (int tick = 0; tick < 100 && form->timers().armed(Timer::Farewell); ++tick)
+        form->farewellTick();
+    EXPECT_FALSE(form->timers().armed(Timer::Farewell));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(errors.messages, std::vector<std::string>{"Cannot create file Base\\Log.dat"});
     std::filesystem::permissions(log, std::filesystem::perms::owner_all);
@@ -123,7 +123,7 @@ TEST_F(PacingWindow, FailedExitKeepsTheWindowAndTheFarewellReportsItOnce)
 
 TEST_F(PacingWindow, CloseBoxWritesNothing)
 {
-    form->T12Timer();
+    form->writeLogHeader();
     form->context().log.add("строка диалога");
     form->close(); // what the close box, the system menu and Alt+F4 do
     EXPECT_FALSE(form->isVisible());
@@ -132,28 +132,28 @@ TEST_F(PacingWindow, CloseBoxWritesNothing)
 
 TEST_F(PacingWindow, StatisticsCaptionsGetTheirNumberOnce)
 {
-    form->T8Timer();
-    form->timers().arm(Timer::T8);
-    form->T8Timer();
-    EXPECT_EQ(form->N18->text(), QStringLiteral("&Входящие выражения: [2]"));
-    EXPECT_EQ(form->N19->text(), QStringLiteral("&Исходящие выражения: [11]"));
-    EXPECT_EQ(form->N20->text(), QStringLiteral("&Итого: [13]"));
+    form->countStatistics();
+    form->timers().arm(Timer::Statistics);
+    form->countStatistics();
+    EXPECT_EQ(form->m_incomingAction->text(), QStringLiteral("&Входящие выражения: [2]"));
+    EXPECT_EQ(form->m_outgoingAction->text(), QStringLiteral("&Исходящие выражения: [11]"));
+    EXPECT_EQ(form->m_totalAction->text(), QStringLiteral("&Итого: [13]"));
 }
 
 TEST_F(PacingWindow, NewDialogueEmptiesInputPaneAndBufferAndUndoTakesAnyLastLine)
 {
-    form->T12Timer();
+    form->writeLogHeader();
     EXPECT_EQ(form->context().log.lines.size(), 4u);
-    form->CancelClick(); // the header's empty line goes
+    form->removeLastLine(); // the header's empty line goes
     EXPECT_EQ(form->context().log.lines.size(), 3u);
 
-    form->Input->setText(QStringLiteral("недописанное"));
+    form->m_inputLine->setText(QStringLiteral("недописанное"));
     form->output().showProgramLine("line", Player::MP);
-    form->N2Click();
-    EXPECT_TRUE(form->Input->text().isEmpty());
+    form->newDialogue();
+    EXPECT_TRUE(form->m_inputLine->text().isEmpty());
     EXPECT_TRUE(form->context().log.lines.empty());
     EXPECT_EQ(form->context().pane.lineCount(), 0);
-    EXPECT_TRUE(form->timers().armed(Timer::T10));
+    EXPECT_TRUE(form->timers().armed(Timer::Greeting));
 }
 
 } // namespace

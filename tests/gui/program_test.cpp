@@ -21,13 +21,13 @@ TEST(ProgramWindows, TheMainWindowCannotBeMaximisedAndTheOthersHaveCaptionsWitho
     world.work.writeUtf8Lines("Config.ini", test::installedConfig());
     world.work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Привет!;"});
     Program program(world.services());
-    const Qt::WindowFlags main = program.form1.windowFlags();
+    const Qt::WindowFlags main = program.mainWindow.windowFlags();
     EXPECT_FALSE(main & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(main & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(main & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(main & Qt::WindowSystemMenuHint);
-    for (const QWidget* w :
-         std::initializer_list<const QWidget*>{&program.form2, &program.form3, &program.form4}) {
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             &program.editorWindow, &program.aboutWindow, &program.keyboardWindow}) {
         const Qt::WindowFlags flags = w->windowFlags();
         const std::string name = w->objectName().toStdString();
         // Without CustomizeWindowHint the window system adds its usual buttons.
@@ -42,38 +42,38 @@ TEST(ProgramWindows, TheMainWindowCannotBeMaximisedAndTheOthersHaveCaptionsWitho
 // Each auxiliary window opened by its own command: the main window disabled, it shown.
 QWidget* openEditor(Program& p)
 {
-    p.form1.N38->trigger();
-    return &p.form2;
+    p.mainWindow.m_editorAction->trigger();
+    return &p.editorWindow;
 }
 QWidget* openAbout(Program& p)
 {
-    p.form1.N12Click();
-    return &p.form3;
+    p.mainWindow.showAbout();
+    return &p.aboutWindow;
 }
 QWidget* openKeyboard(Program& p)
 {
-    p.form1.N22Click();
-    return &p.form4;
+    p.mainWindow.openKeyboard();
+    return &p.keyboardWindow;
 }
 
 // The close box, the system menu and Alt+F4 all reach the window as the window system's
 // close request.
-void windowManagerClose(TForm1& form)
+void windowManagerClose(MainWindow& form)
 {
     QCloseEvent request;
     QCoreApplication::sendEvent(form.windowHandle(), &request);
 }
 // A line ending in "@" arms the farewell; its last tick chooses "В&ыход".
-void farewell(TForm1& form)
+void farewell(MainWindow& form)
 {
     for (int tick = 0; tick < Farewell::kExitTick && form.isVisible(); ++tick)
-        form.T4Timer();
+        form.farewellTick();
 }
 
 struct EndCase {
     const char* name;
     QWidget* (*open)(Program&);
-    void (*closeMain)(TForm1&);
+    void (*closeMain)(MainWindow&);
 };
 
 class ProgramEnd : public ::testing::TestWithParam<EndCase>, public test::WindowWorld {};
@@ -88,12 +88,12 @@ TEST_P(ProgramEnd, ClosingTheMainWindowEndsTheEventLoopWithAnAuxiliaryWindowOpen
     work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Привет!;"});
     work.writeBytes("Base/Log.dat", "");
     Program program(services());
-    program.form1.show();
+    program.mainWindow.show();
     QWidget* auxiliary = c.open(program);
     ASSERT_TRUE(auxiliary->isVisible());
-    ASSERT_FALSE(program.form1.isEnabled());
+    ASSERT_FALSE(program.mainWindow.isEnabled());
 
-    QTimer::singleShot(0, &program.form1, [&] { c.closeMain(program.form1); });
+    QTimer::singleShot(0, &program.mainWindow, [&] { c.closeMain(program.mainWindow); });
     // Only a guard against hanging: a program that outlives its main window fails here.
     constexpr int kStillRunning = 99;
     QTimer guard;
@@ -103,7 +103,7 @@ TEST_P(ProgramEnd, ClosingTheMainWindowEndsTheEventLoopWithAnAuxiliaryWindowOpen
     const int exitCode = QApplication::exec();
 
     EXPECT_EQ(exitCode, 0) << "the program went on running without its main window";
-    EXPECT_FALSE(program.form1.isVisible());
+    EXPECT_FALSE(program.mainWindow.isVisible());
     EXPECT_FALSE(auxiliary->isVisible());
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
 }

@@ -1,8 +1,8 @@
 #include "common/TextFiles.h"
 #include "support/Fakes.h"
+#include "talvir/gui/EditorWindow.h"
+#include "talvir/gui/MainWindow.h"
 #include "talvir/gui/SpinEdit.h"
-#include "talvir/gui/TForm1.h"
-#include "talvir/gui/TForm2.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -25,16 +25,16 @@ struct Copy {
         work.writeUtf8Lines("Base/Words.Dat", words);
         std::filesystem::copy_file(std::filesystem::path(TALVIR_SOURCE_DIR) / "data/Config.ini",
                                    work.path() / "Config.ini");
-        form = std::make_unique<TForm1>(Services{work.dir(), random, clock, errors, &sound});
-        editor = std::make_unique<TForm2>(*form);
-        form->attachForms(editor.get(), nullptr, nullptr);
-        form->N38->trigger();
-        editor->Edit1->setText(QString::fromStdString(shared));
-        editor->RB2->click();
-        editor->Button1->click();
-        form->Cpu31->trigger();
+        form = std::make_unique<MainWindow>(Services{work.dir(), random, clock, errors, &sound});
+        editor = std::make_unique<EditorWindow>(*form);
+        form->attachWindows(editor.get(), nullptr, nullptr);
+        form->m_editorAction->trigger();
+        editor->m_pathEdit->setText(QString::fromStdString(shared));
+        editor->m_timerVariant->click();
+        editor->m_okButton->click();
+        form->m_cpuCpuAction->trigger();
     }
-    QString transcript() const { return form->RE1->toPlainText(); }
+    QString transcript() const { return form->m_dialoguePane->toPlainText(); }
 
     test::TempWorkDir work;
     struct Lowest final : RandomSource {
@@ -44,8 +44,8 @@ struct Copy {
     test::FixedClock clock;
     test::RecordingReporter errors;
     test::FakeSound sound;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TForm2> editor;
+    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<EditorWindow> editor;
 };
 
 TEST(TwoWindows, TwoCopiesConverseThroughTheSharedFileInTheTimerVariant)
@@ -57,16 +57,16 @@ TEST(TwoWindows, TwoCopiesConverseThroughTheSharedFileInTheTimerVariant)
     Copy second({"ДЕЛА^Хорошо.;", "ЗАЙМ^Поболтаем. Привет!;"}, file);
 
     for (int round = 0; round < 2; ++round) {
-        first.form->T6Timer();
-        second.form->T6Timer();
+        first.form->selfTalkTick();
+        second.form->selfTalkTick();
     }
-    first.form->T6Timer(); // answers the second copy's last reply
+    first.form->selfTalkTick(); // answers the second copy's last reply
     EXPECT_TRUE(first.transcript().contains(QStringLiteral("Хорошо.")));
     EXPECT_TRUE(first.transcript().contains(QStringLiteral("Поболтаем. Привет!")));
     EXPECT_TRUE(second.transcript().contains(QStringLiteral("Как дела?")));
     EXPECT_TRUE(second.transcript().contains(QStringLiteral("Чем займёмся?")));
     EXPECT_EQ(readLines(shared.dir(), "Txt.Dat").size(), 1u);
-    EXPECT_EQ(first.form->timers().interval(Timer::T6), 1000);
+    EXPECT_EQ(first.form->timers().interval(Timer::SelfTalk), 1000);
     EXPECT_TRUE(first.errors.messages.empty());
     EXPECT_TRUE(second.errors.messages.empty());
 }
@@ -77,15 +77,15 @@ TEST(TwoWindows, EnterTakesTheFilesPhraseEvenWithSpeakDisabledAndEmptiesTheInput
     const auto file = (shared.path() / "Txt.Dat").string();
     shared.writeUtf8Lines("Txt.Dat", {"Привет"});
     Copy copy({"ПРИВЕТ^Как дела?;", "НАБРАННЫЙ^Не то.;"}, file);
-    copy.editor->RB1->click();
-    copy.form->Speak->setEnabled(false);
-    copy.form->Input->setText(QStringLiteral("набранный текст"));
-    copy.form->T6Timer();
-    ASSERT_TRUE(copy.form->Talk->isEnabled());
-    copy.form->Talk->click();
+    copy.editor->m_enterVariant->click();
+    copy.form->m_speakButton->setEnabled(false);
+    copy.form->m_inputLine->setText(QStringLiteral("набранный текст"));
+    copy.form->selfTalkTick();
+    ASSERT_TRUE(copy.form->m_enterButton->isEnabled());
+    copy.form->m_enterButton->click();
     EXPECT_TRUE(copy.transcript().contains(QStringLiteral("Как дела?")));
     EXPECT_FALSE(copy.transcript().contains(QStringLiteral("Не то.")));
-    EXPECT_TRUE(copy.form->Input->text().isEmpty());
+    EXPECT_TRUE(copy.form->m_inputLine->text().isEmpty());
     EXPECT_EQ(shared.readUtf8Lines("Txt.Dat"), std::vector<std::string>{"Как дела?"});
 }
 

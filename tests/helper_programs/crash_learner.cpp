@@ -68,7 +68,7 @@ int main(int argc, char** argv)
                 phrase = "\xE1\xEE\xEB\xE2\xE0\xED " + phrase; // "болван": rude
             else if (i % 4 == 1)
                 phrase += "?";
-            engine.speakClick(phrase);
+            engine.takeTurn(phrase);
             say("done " + std::to_string(i) + "\n");
             if (i % 5 == 4 || i + 1 == turns) {
                 log.appendToFile();

@@ -43,11 +43,7 @@ int main(int argc, char** argv)
     SystemRandom random;
     SystemClock clock;
     test::HeadlessPorts ports;
-    Context ctx = [&] {
-        Context c = test::headlessContext(dir, random, clock, ports);
-        c.editorPath = [&] { return external; };
-        return c;
-    }();
+    Context ctx = test::headlessContext(dir, random, clock, ports);
     DialogueOutput output(ctx);
     ReplyEngine engine(ctx, output);
     SelfTalk selfTalk(ctx);
@@ -55,9 +51,9 @@ int main(int argc, char** argv)
 
     int taken = 0;
     std::string phrase;
-    const SelfTalk::Turn turn = [&] {
+    const SelfTalk::Turn turn = [&](const std::string& file) {
         phrase = ctx.loadtxtCpuCpu.at(0);
-        engine.speakClick("");
+        engine.takeTurn("", file);
     };
     while (taken < turns) {
         if (!selfTalk.tick({external, true, 1}, turn).turnTaken)

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < turns; ++i) {
             char number[16];
             std::snprintf(number, sizeof number, "%04d", i);
-            engine.speakClick("learner " + std::string(argv[2]) + " line " + number);
+            engine.takeTurn("learner " + std::string(argv[2]) + " line " + number);
         }
     } catch (const TalvirError& e) {
         std::fprintf(stderr, "talk_learner: %s\n", e.what());

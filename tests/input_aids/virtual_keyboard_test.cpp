@@ -46,7 +46,7 @@ TEST(VirtualKeyboard, BackspaceRemovesTheLastCharacterDownToAnEmptyLine)
 struct KeysCase {
     const char* name;
     const char* input;
-    const char* panel0;
+    bool completionOffered; // by the main window
     bool editKeys;
     bool completionKey;
 };
@@ -56,20 +56,18 @@ class VirtualKeyboardKeys : public ::testing::TestWithParam<KeysCase> {};
 TEST_P(VirtualKeyboardKeys, FollowTheLineAndTheSuggestion)
 {
     const KeysCase& c = GetParam();
-    const auto keys = VirtualKeyboard::keys(w(c.input), w(c.panel0));
+    const auto keys = VirtualKeyboard::keys(w(c.input), c.completionOffered);
     EXPECT_EQ(keys.editKeysEnabled, c.editKeys);
     EXPECT_EQ(keys.completionKeyEnabled, c.completionKey);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, VirtualKeyboardKeys,
-    ::testing::Values(KeysCase{"EmptyLineNoSuggestion", "", "[NONE]", false, false},
-                      KeysCase{"TextAndSuggestion", "пр", "привет", true, true},
-                      KeysCase{"LoadMessage", "да", "Загрузка окончена", true, false},
-                      KeysCase{"EmptyPanel", "да", "", true, false},
-                      // The comparison is exact: other spellings are suggestions.
-                      KeysCase{"LowerCaseNone", "", "[none]", false, true}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Lines, VirtualKeyboardKeys,
+                         ::testing::Values(KeysCase{"EmptyLineNoSuggestion", "", false, false,
+                                                    false},
+                                           KeysCase{"TextAndSuggestion", "пр", true, true, true},
+                                           KeysCase{"TextNoSuggestion", "да", false, true, false},
+                                           KeysCase{"EmptyLineSuggestion", "", true, false, true}),
+                         test::CaseName());
 
 } // namespace
 } // namespace talvir

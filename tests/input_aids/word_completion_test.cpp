@@ -29,10 +29,10 @@ TEST_F(WordCompletionTest, SwitchingOnLoadsTheListAndArmsTheLookup)
     switchOn({"привет", "", "Пример"});
     EXPECT_TRUE(completion.on());
     EXPECT_EQ(u(completion.SpeedWord()), (Texts{"привет", "", "Пример"})) << "as read, blanks kept";
-    EXPECT_TRUE(timers.armed(Timer::T11));
+    EXPECT_TRUE(timers.armed(Timer::Completion));
     EXPECT_EQ(u(completion.toggle()), "Загрузка окончена");
     EXPECT_FALSE(completion.on());
-    EXPECT_FALSE(timers.armed(Timer::T11));
+    EXPECT_FALSE(timers.armed(Timer::Completion));
 }
 
 TEST_F(WordCompletionTest, EveryToggleReadsTheFileAgain)
@@ -55,7 +55,7 @@ TEST_F(WordCompletionTest, MissingListReportsTheFileAndKeepsTheSwitch)
         EXPECT_EQ(std::string(e.what()), "Cannot open file Base\\dictionary.dat");
     }
     EXPECT_TRUE(completion.on());
-    EXPECT_TRUE(timers.armed(Timer::T11));
+    EXPECT_TRUE(timers.armed(Timer::Completion));
     EXPECT_EQ(lookup("при"), "привет") << "the list read before stays";
 }
 
@@ -64,10 +64,10 @@ TEST_F(WordCompletionTest, AcceptAppendsTheTailInLowerCaseThenTheWordIsComplete)
     switchOn({"привет", "пример"});
     EXPECT_EQ(lookup("Скажи при"), "привет");
     EXPECT_EQ(tail(), "вет");
-    EXPECT_FALSE(timers.armed(Timer::T11));
+    EXPECT_FALSE(timers.armed(Timer::Completion));
     const std::string line = completion.accept(w("Скажи при"), completion.completionTail());
     EXPECT_EQ(u(line), "Скажи привет");
-    EXPECT_TRUE(timers.armed(Timer::T11));
+    EXPECT_TRUE(timers.armed(Timer::Completion));
     completion.inputChanged(); // the line changed
     EXPECT_EQ(u(completion.lookup(line)), "привет");
     EXPECT_EQ(tail(), "");
@@ -116,7 +116,7 @@ TEST_P(WordCompletionNoWord, ShowsNoneResetsTheIndexAndKeepsTheTail)
     EXPECT_EQ(lookup(GetParam().input), "[NONE]");
     EXPECT_EQ(completion.suggestionIndex(), -1);
     EXPECT_EQ(tail(), "вет") << "a line without a typed word leaves the tail alone";
-    EXPECT_FALSE(timers.armed(Timer::T11));
+    EXPECT_FALSE(timers.armed(Timer::Completion));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, WordCompletionNoWord,
@@ -125,6 +125,26 @@ INSTANTIATE_TEST_SUITE_P(Lines, WordCompletionNoWord,
                                            NoWord{"Exclamation", "при!"},
                                            NoWord{"Question", "при?"}),
                          test::CaseName());
+
+// Whether panel 0 shows a suggestion is kept by the completion itself, whatever the entry
+// looks like: an entry spelled like the switch's messages is still a suggestion.
+TEST_F(WordCompletionTest, KnowsWhetherWhatItLastShowedIsASuggestion)
+{
+    switchOn({"[none]", "загрузка окончена", "", "привет"});
+    EXPECT_FALSE(completion.suggestionShown()) << "switched on: [NONE]";
+    ASSERT_EQ(lookup("[no"), "[none]");
+    EXPECT_TRUE(completion.suggestionShown());
+    ASSERT_EQ(lookup("пока"), "[NONE]");
+    EXPECT_FALSE(completion.suggestionShown());
+    ASSERT_EQ(lookup("загрузка"), "загрузка окончена");
+    EXPECT_TRUE(completion.suggestionShown());
+    ASSERT_EQ(key(WordCompletion::Key::Down), "") << "the blank entry";
+    EXPECT_FALSE(completion.suggestionShown()) << "a blank entry shows nothing to complete";
+    ASSERT_EQ(key(WordCompletion::Key::Down), "привет");
+    EXPECT_TRUE(completion.suggestionShown());
+    ASSERT_EQ(u(completion.toggle()), "Загрузка окончена");
+    EXPECT_FALSE(completion.suggestionShown()) << "switched off";
+}
 
 TEST_F(WordCompletionTest, TheTypedWordIsWhatFollowsTheLastSeparator)
 {
@@ -160,7 +180,7 @@ TEST_P(WordCompletionBrowse, KeysMoveTheLookup)
         switch (s.kind) {
         case Step::Lookup:
             shown = lookup("при");
-            EXPECT_FALSE(timers.armed(Timer::T11)) << "step " << n;
+            EXPECT_FALSE(timers.armed(Timer::Completion)) << "step " << n;
             break;
         case Step::Up:
             shown = key(WordCompletion::Key::Up);
@@ -173,7 +193,7 @@ TEST_P(WordCompletionBrowse, KeysMoveTheLookup)
             break;
         }
         if (s.kind != Step::Lookup) {
-            EXPECT_TRUE(timers.armed(Timer::T11)) << "step " << n;
+            EXPECT_TRUE(timers.armed(Timer::Completion)) << "step " << n;
         }
         EXPECT_EQ(shown, s.panel) << "step " << n;
         EXPECT_EQ(completion.suggestionIndex(), s.index) << "step " << n;
@@ -232,7 +252,7 @@ TEST_F(WordCompletionTest, AChangeOfTheLineScansFromTheFirstEntryAgain)
     key(WordCompletion::Key::Down); // the key that typed "в": the hook sees it first
     completion.inputChanged();
     EXPECT_EQ(completion.suggestionIndex(), -1);
-    EXPECT_TRUE(timers.armed(Timer::T11));
+    EXPECT_TRUE(timers.armed(Timer::Completion));
     EXPECT_EQ(lookup("прив"), "привет");
 }
 
@@ -243,10 +263,10 @@ TEST_F(WordCompletionTest, SwitchedOffTheHookIsIdleAndAChangeDisarmsTheLookup)
     completion.toggle();
     EXPECT_EQ(completion.keyDown(WordCompletion::Key::Down), std::nullopt);
     EXPECT_EQ(completion.suggestionIndex(), 0);
-    EXPECT_FALSE(timers.armed(Timer::T11));
-    timers.arm(Timer::T11);
+    EXPECT_FALSE(timers.armed(Timer::Completion));
+    timers.arm(Timer::Completion);
     completion.inputChanged();
-    EXPECT_FALSE(timers.armed(Timer::T11));
+    EXPECT_FALSE(timers.armed(Timer::Completion));
 }
 
 TEST_F(WordCompletionTest, AnEmptyListKeepsTheHookIdle)
@@ -262,7 +282,7 @@ TEST_F(WordCompletionTest, SwitchedOffTheListStaysForLookupsArmedFromElsewhere)
     switchOn({"привет"});
     completion.toggle();
     EXPECT_EQ(u(completion.accept(w("при"), w("ВЕТ"))), "привет");
-    EXPECT_TRUE(timers.armed(Timer::T11));
+    EXPECT_TRUE(timers.armed(Timer::Completion));
     EXPECT_EQ(lookup("при"), "привет");
 }
 

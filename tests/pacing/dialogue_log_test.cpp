@@ -45,10 +45,10 @@ struct DialogueLogTest : test::EngineFixture, ::testing::Test {
 TEST_F(DialogueLogTest, ExitRightAfterStartAppendsHeaderAndClosingLines)
 {
     pane.appendLine("loading", Speaker::User);
-    timers.arm(Timer::T12);
-    log.T12Timer();
+    timers.arm(Timer::LogHeader);
+    log.writeLogHeader();
     EXPECT_TRUE(pane.lines.empty());
-    EXPECT_FALSE(timers.armed(Timer::T12));
+    EXPECT_FALSE(timers.armed(Timer::LogHeader));
 
     clock.date = "02.02.2026";
     leaveAt("11:30:15");
@@ -61,7 +61,7 @@ TEST_F(DialogueLogTest, ExitRightAfterStartAppendsHeaderAndClosingLines)
 
 TEST_F(DialogueLogTest, TurnsStandBetweenTheHeaderAndTheEndRecordWithTheirOwnTimes)
 {
-    log.T12Timer();
+    log.writeLogHeader();
     clock.time = "10:00:05";
     turn("Привет", "Привет!");
     leaveAt("10:01:00");
@@ -75,7 +75,7 @@ TEST_F(DialogueLogTest, TurnsStandBetweenTheHeaderAndTheEndRecordWithTheirOwnTim
 
 TEST_F(DialogueLogTest, AfterNewDialogueOnlyTheLinesSinceTheResetAreWrittenWithoutHeader)
 {
-    log.T12Timer();
+    log.writeLogHeader();
     turn("Раз", "Два");
     log.newDialogue();
     leaveAt("10:05:00");
@@ -146,9 +146,9 @@ TEST_F(DialogueLogTest, LogThatCannotBeReadOrWrittenStopsTheExitAndKeepsEverythi
 TEST_F(DialogueLogTest, HeaderWithoutKnowledgeBaseStopsAfterTheStartRecordAndRunsOnce)
 {
     std::filesystem::remove(work.path() / "Base" / "Words.dat");
-    timers.arm(Timer::T12);
-    EXPECT_THROW(log.T12Timer(), TalvirError);
-    EXPECT_FALSE(timers.armed(Timer::T12));
+    timers.arm(Timer::LogHeader);
+    EXPECT_THROW(log.writeLogHeader(), TalvirError);
+    EXPECT_FALSE(timers.armed(Timer::LogHeader));
     EXPECT_EQ(u(ctx.log.lines),
               (Texts{kSeparator, "Начало диалога: Дата - 01.02.2026   |   Время - 10:00:00"}));
 }
@@ -162,7 +162,7 @@ TEST_F(DialogueLogTest, NewDialogueResetsTheDialogueButKeepsThePacingAndArmsTheI
     ctx.state.answerTail = "d";
     ctx.state.idleTicks = 42;
     ctx.state.delayTicks = 515;
-    timers.arm(Timer::T13);
+    timers.arm(Timer::TailLine);
     turn("Раз", "Два");
 
     log.newDialogue();
@@ -175,9 +175,9 @@ TEST_F(DialogueLogTest, NewDialogueResetsTheDialogueButKeepsThePacingAndArmsTheI
     EXPECT_EQ(ctx.state.delayTicks, 515);
     EXPECT_TRUE(pane.lines.empty());
     EXPECT_TRUE(ctx.log.lines.empty());
-    for (Timer t : {Timer::T3, Timer::T7, Timer::T10, Timer::T13})
+    for (Timer t : {Timer::LoadMessage, Timer::IntroShake, Timer::Greeting, Timer::TailLine})
         EXPECT_TRUE(timers.armed(t));
-    EXPECT_FALSE(timers.armed(Timer::T12)); // no second header
+    EXPECT_FALSE(timers.armed(Timer::LogHeader)); // no second header
 }
 
 } // namespace

@@ -35,7 +35,7 @@ struct EditorFixture : test::EngineFixture {
     {
         writeLines(work.dir(), "Config.ini", config("D:\\Txt.Dat"));
         ctx.configFile.load(work.dir());
-        timers.arm(Timer::T1);
+        timers.arm(Timer::ControlState);
     }
     ExternalFileSettings editor{ctx};
 };
@@ -45,10 +45,10 @@ TEST_P(ExternalFileSettingsConfirmedPeriod,
 {
     EditorFixture f;
     f.editor.open();
-    EXPECT_FALSE(f.timers.armed(Timer::T1));
+    EXPECT_FALSE(f.timers.armed(Timer::ControlState));
 
     EXPECT_EQ(f.editor.confirm("/tmp/Talk.Dat", GetParam().spinText), GetParam().period);
-    EXPECT_TRUE(f.timers.armed(Timer::T1));
+    EXPECT_TRUE(f.timers.armed(Timer::ControlState));
     const Lines saved = readLines(f.work.dir(), "Config.ini");
     ASSERT_EQ(saved.size(), 31u);
     EXPECT_EQ(saved[30], "Adres=/tmp/Talk.Dat");
@@ -67,7 +67,7 @@ TEST(ExternalFileSettingsEditor, OpeningShowsRow31AndPeriodOneWhateverWasInForce
     const auto fields = f.editor.open();
     EXPECT_EQ(fields.path, "E:\\Peer\\Txt.Dat");
     EXPECT_EQ(fields.spin, 1);
-    EXPECT_FALSE(f.timers.armed(Timer::T1));
+    EXPECT_FALSE(f.timers.armed(Timer::ControlState));
 }
 
 TEST(ExternalFileSettingsEditor, ASettingsListTooShortForTheRowKeepsTheEditorClosed)
@@ -80,7 +80,7 @@ TEST(ExternalFileSettingsEditor, ASettingsListTooShortForTheRowKeepsTheEditorClo
     } catch (const TalvirError& e) {
         EXPECT_EQ(std::string(e.what()), "List index out of bounds (30)");
     }
-    EXPECT_TRUE(f.timers.armed(Timer::T1));
+    EXPECT_TRUE(f.timers.armed(Timer::ControlState));
 
     // Without any settings the path is simply empty.
     f.ctx.configFile.setLines({});
@@ -125,7 +125,7 @@ TEST(ExternalFileSettingsEditor,
     } catch (const TalvirError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file Config.ini");
     }
-    EXPECT_FALSE(f.timers.armed(Timer::T1)); // the window stays open
+    EXPECT_FALSE(f.timers.armed(Timer::ControlState)); // the window stays open
     EXPECT_EQ(readLines(f.work.dir(), "Config.ini")[30], "Adres=D:\\Txt.Dat");
     // The new path waits in memory for the next save that succeeds.
     EXPECT_EQ(f.ctx.configFile.readRow(settings::row::Adres), "D:\\New.Dat");

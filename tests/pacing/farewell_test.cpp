@@ -13,37 +13,37 @@ namespace {
 TEST(FarewellTest, CueFromTheTenthTickAndTheExitAtTheEightieth)
 {
     test::FakeTimers timers;
-    timers.arm(Timer::T4);
+    timers.arm(Timer::Farewell);
     Farewell farewell(timers);
     for (int tick = 1; tick < 80; ++tick) {
-        const auto t = farewell.T4Timer();
+        const auto t = farewell.farewellTick();
         ASSERT_FALSE(t.leave) << tick;
         ASSERT_EQ(t.cue, tick >= 10) << tick;
     }
-    EXPECT_TRUE(timers.armed(Timer::T4));
-    EXPECT_TRUE(farewell.T4Timer().leave);
-    EXPECT_FALSE(timers.armed(Timer::T4));
+    EXPECT_TRUE(timers.armed(Timer::Farewell));
+    EXPECT_TRUE(farewell.farewellTick().leave);
+    EXPECT_FALSE(timers.armed(Timer::Farewell));
 }
 
 TEST(FarewellTest, StoppedFarewellKeepsItsCountSoTheNextEndsSooner)
 {
     test::FakeTimers timers;
     Farewell farewell(timers);
-    timers.arm(Timer::T4);
+    timers.arm(Timer::Farewell);
     for (int tick = 0; tick < 30; ++tick)
-        farewell.T4Timer();
-    timers.disarm(Timer::T4); // the next reply does not end with the farewell mark
+        farewell.farewellTick();
+    timers.disarm(Timer::Farewell); // the next reply does not end with the farewell mark
 
-    timers.arm(Timer::T4);
+    timers.arm(Timer::Farewell);
     int ticks = 0;
-    while (!farewell.T4Timer().leave)
+    while (!farewell.farewellTick().leave)
         ++ticks;
     EXPECT_EQ(ticks + 1, 50);
 
     // A farewell after a failed exit tries the exit at its first tick, once.
-    timers.arm(Timer::T4);
-    EXPECT_TRUE(farewell.T4Timer().leave);
-    EXPECT_FALSE(timers.armed(Timer::T4));
+    timers.arm(Timer::Farewell);
+    EXPECT_TRUE(farewell.farewellTick().leave);
+    EXPECT_FALSE(timers.armed(Timer::Farewell));
 }
 
 struct ShrinkCase {

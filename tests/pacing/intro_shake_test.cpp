@@ -16,7 +16,7 @@ struct IntroShakeTest : test::EngineFixture, ::testing::Test {
     IntroShakeTest()
     {
         work.writeBytes("Sound/Button1.wav", test::pcmWav());
-        timers.arm(Timer::T7);
+        timers.arm(Timer::IntroShake);
     }
 };
 
@@ -27,8 +27,8 @@ TEST_P(IntroShakeVisualSwitch, NoInAnyLetterCaseSkipsTheIntroAndKeepsAsking)
 {
     test::setSwitches(ctx, GetParam(), "YES");
     EXPECT_FALSE(intro.begin().has_value());
-    EXPECT_TRUE(timers.armed(Timer::T7));
-    EXPECT_FALSE(timers.armed(Timer::T10));
+    EXPECT_TRUE(timers.armed(Timer::IntroShake));
+    EXPECT_FALSE(timers.armed(Timer::Greeting));
     EXPECT_TRUE(sound.events.empty());
     EXPECT_TRUE(random.ranges.empty());
 }
@@ -60,8 +60,8 @@ TEST_P(IntroShakeVisualSwitchOther, AnyOtherValueShakesWithAClickThenArmsTheGree
     EXPECT_TRUE(cursor.busy);
 
     intro.finish();
-    EXPECT_FALSE(timers.armed(Timer::T7));
-    EXPECT_TRUE(timers.armed(Timer::T10));
+    EXPECT_FALSE(timers.armed(Timer::IntroShake));
+    EXPECT_TRUE(timers.armed(Timer::Greeting));
     EXPECT_FALSE(cursor.busy);
 }
 
@@ -73,8 +73,8 @@ TEST_F(IntroShakeTest, UnplayableClickStopsTheIntroOnceInsteadOfAtEveryTick)
     test::setSwitches(ctx, "YES", "YES");
     work.writeBytes("Sound/Button1.wav", "junk");
     EXPECT_THROW(intro.begin(), TalvirError);
-    EXPECT_FALSE(timers.armed(Timer::T7));
-    EXPECT_FALSE(timers.armed(Timer::T10));
+    EXPECT_FALSE(timers.armed(Timer::IntroShake));
+    EXPECT_FALSE(timers.armed(Timer::Greeting));
     EXPECT_FALSE(cursor.busy);
 }
 

@@ -29,12 +29,12 @@ struct KnowledgeStatisticsTest : test::EngineFixture, ::testing::Test {
         work.writeUtf8Lines("Base/Collection.Dat", {"a", "b"});
         work.writeUtf8Lines("Base/Log.dat", {"a", "b"});
         work.writeUtf8Lines("Base/dictionary.dat", {"a", "b"});
-        timers.arm(Timer::T8);
+        timers.arm(Timer::Statistics);
     }
 
     void tick()
     {
-        stats.T8Timer([this](Item i, const std::string& s) { captions[i].push_back(s); });
+        stats.countStatistics([this](Item i, const std::string& s) { captions[i].push_back(s); });
     }
 };
 
@@ -44,7 +44,7 @@ TEST_F(KnowledgeStatisticsTest, CountsIncomingOutgoingAndTotalOnce)
     EXPECT_EQ(captions[Item::Incoming], std::vector<std::string>{" [4]"});
     EXPECT_EQ(captions[Item::Outgoing], std::vector<std::string>{" [22]"}); // 17 + 5
     EXPECT_EQ(captions[Item::Total], std::vector<std::string>{" [26]"});
-    EXPECT_FALSE(timers.armed(Timer::T8));
+    EXPECT_FALSE(timers.armed(Timer::Statistics));
 }
 
 TEST_F(KnowledgeStatisticsTest, LearningDuringTheRunChangesNoCaption)
@@ -77,7 +77,7 @@ TEST_F(KnowledgeStatisticsTest, MissingFileStopsTheCountAfterIncomingAndIsNotRet
     EXPECT_EQ(captions[Item::Incoming], std::vector<std::string>{" [4]"});
     EXPECT_TRUE(captions[Item::Outgoing].empty());
     EXPECT_TRUE(captions[Item::Total].empty());
-    EXPECT_FALSE(timers.armed(Timer::T8));
+    EXPECT_FALSE(timers.armed(Timer::Statistics));
 }
 
 } // namespace

@@ -42,7 +42,7 @@ struct ProgramLinesBetweenTurns : ProgramLinesTest {
         random.push({2, 1, 1});
         if (withTail)
             random.push(1);
-        ASSERT_TRUE(engine.speakClick(w(utf8))) << utf8;
+        ASSERT_TRUE(engine.takeTurn(w(utf8))) << utf8;
         ASSERT_EQ(random.remaining(), 0u) << utf8;
     }
 };
@@ -58,13 +58,13 @@ TEST_P(ProgramLinesIdlePromptWindow, PromptComesWhenTheSilenceReachesTheThreshol
     work.writeUtf8Lines("Base/Pause.Dat", {"Ты где?", "Скучно..."});
     for (int tick = 1; tick < threshold; ++tick) {
         random.push(threshold);
-        lines.T2Timer();
+        lines.countIdleSecond();
     }
     EXPECT_TRUE(pane.lines.empty());
     EXPECT_EQ(ctx.state.idleTicks, threshold - 1);
 
     random.push({threshold, 1});
-    lines.T2Timer();
+    lines.countIdleSecond();
     ASSERT_EQ(pane.texts(), (std::vector<std::string>{"Скучно..."}));
     EXPECT_EQ(pane.lines[0].speaker, Speaker::Program);
     EXPECT_EQ(logTexts(), (std::vector<std::string>{"[14:05:09] CPU:     Скучно..."}));
@@ -83,14 +83,14 @@ TEST_F(ProgramLinesTest, IdlePromptRepeatingTheLastReplyGetsTheSuffixButPromptsD
     ctx.state.previousAnswer = w("ТЫ ГДЕ?");
     ctx.state.idleTicks = 119;
     random.push({120, 0, 0});
-    lines.T2Timer();
+    lines.countIdleSecond();
     EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Ты где?     (повторяюсь)"}));
 
     // A second identical prompt compares with the last reply, not with the prompt.
     ctx.state.previousAnswer = w("Что-то другое");
     ctx.state.idleTicks = 119;
     random.push({120, 0});
-    lines.T2Timer();
+    lines.countIdleSecond();
     EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Ты где?     (повторяюсь)", "Ты где?"}));
     EXPECT_EQ(u(ctx.state.previousAnswer), "Что-то другое");
 }
@@ -102,7 +102,7 @@ TEST_F(ProgramLinesTest, IdlePromptPlaysItsCueOnTheSecondPlayer)
     work.writeUtf8Lines("Base/Pause.Dat", {"Ты где?"});
     ctx.state.idleTicks = 119;
     random.push({120, 0});
-    lines.T2Timer();
+    lines.countIdleSecond();
     ASSERT_EQ(sound.events.size(), 1u);
     EXPECT_EQ(sound.events[0].player, Player::MP2);
     EXPECT_EQ(sound.events[0].file, "CpuSound.wav");
@@ -117,12 +117,12 @@ TEST_P(ProgramLinesGreetingDraw, OnlyTheDrawOfOneGreets)
 {
     const int chance = GetParam();
     work.writeUtf8Lines("Base/Begin.dat", {"Привет!", "Здравствуй.", "Рад тебя видеть."});
-    timers.arm(Timer::T10);
+    timers.arm(Timer::Greeting);
     random.push(chance);
     if (chance == 1)
         random.push(2); // the last line may be drawn too
-    lines.T10Timer();
-    EXPECT_FALSE(timers.armed(Timer::T10));
+    lines.sayGreeting();
+    EXPECT_FALSE(timers.armed(Timer::Greeting));
     EXPECT_EQ(random.reseeds, 1);
     using Ranges = std::vector<std::pair<int, int>>;
     if (chance == 1) {
@@ -144,28 +144,28 @@ TEST_F(ProgramLinesTest, RemarkComesAtTheSecondTickAndNeverFromTheFirstLine)
 {
     work.writeUtf8Lines("Base/AI.dat", {"Заголовок", "Интересно..."});
     ctx.state.currentAnswer = w("Ответ");
-    timers.arm(Timer::T9);
-    lines.T9Timer();
+    timers.arm(Timer::Remark);
+    lines.sayRemark();
     EXPECT_TRUE(pane.lines.empty());
     EXPECT_EQ(ctx.state.delayTicks, 500);
 
     random.push(1);
-    lines.T9Timer();
+    lines.sayRemark();
     EXPECT_EQ(random.ranges, (std::vector<std::pair<int, int>>{{1, 1}}));
     EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Интересно..."}));
     EXPECT_EQ(u(ctx.state.currentAnswer), "Ответ");
     EXPECT_EQ(ctx.state.delayTicks, 0);
-    EXPECT_FALSE(timers.armed(Timer::T9));
+    EXPECT_FALSE(timers.armed(Timer::Remark));
     EXPECT_FALSE(cursor.busy);
 }
 
 TEST_F(ProgramLinesTest, RemarkAfterACancelledOneComesAtTheFirstTick)
 {
     work.writeUtf8Lines("Base/AI.dat", {"Заголовок", "Первое", "Второе"});
-    lines.T9Timer(); // the remark is cancelled after one tick: the count stays at 500
+    lines.sayRemark(); // the remark is cancelled after one tick: the count stays at 500
     ASSERT_EQ(ctx.state.delayTicks, 500);
     random.push(2);
-    lines.T9Timer();
+    lines.sayRemark();
     EXPECT_EQ(random.ranges, (std::vector<std::pair<int, int>>{{1, 2}}));
     EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Второе"}));
 }
@@ -173,36 +173,36 @@ TEST_F(ProgramLinesTest, RemarkAfterACancelledOneComesAtTheFirstTick)
 TEST_F(ProgramLinesTest, TailAtTheShortestIntervalNeedsSevenTicksAndSetsTheIntervalEachTick)
 {
     ctx.state.answerTail = w("Кстати, о погоде.");
-    timers.arm(Timer::T13);
+    timers.arm(Timer::TailLine);
     for (int tick = 1; tick <= 6; ++tick) {
         random.push(tick == 3 ? 999 : 0);
-        lines.T13Timer();
-        EXPECT_EQ(timers.interval(Timer::T13), tick == 3 ? 1099 : 100);
+        lines.sayTailLine();
+        EXPECT_EQ(timers.interval(Timer::TailLine), tick == 3 ? 1099 : 100);
     }
     EXPECT_TRUE(pane.lines.empty());
     EXPECT_EQ(ctx.state.delayTicks, 90);
     random.push(0);
-    lines.T13Timer();
+    lines.sayTailLine();
     EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Кстати, о погоде."}));
     EXPECT_EQ(ctx.state.delayTicks, 0);
-    EXPECT_FALSE(timers.armed(Timer::T13));
-    EXPECT_EQ(timers.interval(Timer::T13), 100); // kept for the next tail
+    EXPECT_FALSE(timers.armed(Timer::TailLine));
+    EXPECT_EQ(timers.interval(Timer::TailLine), 100); // kept for the next tail
 }
 
 TEST_F(ProgramLinesBetweenTurns, TailSpeaksTheLatestTurnsTail)
 {
     say("привет", true);
-    ASSERT_TRUE(timers.armed(Timer::T13));
+    ASSERT_TRUE(timers.armed(Timer::TailLine));
     random.push(999); // a long interval: the tail is still waiting at the next turn
-    lines.T13Timer();
+    lines.sayTailLine();
     say("что нового", true); // a later turn with a tail of its own
     ASSERT_EQ(pane.lines.size(), 4u);
 
-    for (int tick = 0; tick < 10 && timers.armed(Timer::T13); ++tick) {
+    for (int tick = 0; tick < 10 && timers.armed(Timer::TailLine); ++tick) {
         random.push(0);
-        lines.T13Timer();
+        lines.sayTailLine();
     }
-    EXPECT_FALSE(timers.armed(Timer::T13));
+    EXPECT_FALSE(timers.armed(Timer::TailLine));
     ASSERT_EQ(pane.lines.size(), 5u);
     EXPECT_EQ(u(pane.lines[4].text), "Новый хвост");
     EXPECT_EQ(pane.lines[4].speaker, Speaker::Program);
@@ -212,20 +212,20 @@ TEST_F(ProgramLinesBetweenTurns, EmptyTailIsNeitherShownNorLoggedAndTheTimerEnds
 {
     work.writeBytes("Sound/CpuSound.wav", test::pcmWav());
     say("привет", true);
-    ASSERT_TRUE(timers.armed(Timer::T13));
+    ASSERT_TRUE(timers.armed(Timer::TailLine));
     random.push(999);
-    lines.T13Timer();
+    lines.sayTailLine();
     say("как дела", false); // a later turn without a tail
     ctx.configFile.setLines({"a=1", "b=2", "Visual=No", "Sound=Yes"});
     sound.events.clear(); // what the turns played or stopped is theirs
     const auto shown = pane.lines.size();
     const auto logged = ctx.log.lines.size();
 
-    for (int tick = 0; tick < 10 && timers.armed(Timer::T13); ++tick) {
+    for (int tick = 0; tick < 10 && timers.armed(Timer::TailLine); ++tick) {
         random.push(0);
-        lines.T13Timer();
+        lines.sayTailLine();
     }
-    EXPECT_FALSE(timers.armed(Timer::T13));
+    EXPECT_FALSE(timers.armed(Timer::TailLine));
     EXPECT_EQ(ctx.state.delayTicks, 0);
     EXPECT_EQ(pane.lines.size(), shown);
     EXPECT_EQ(ctx.log.lines.size(), logged);
@@ -238,7 +238,7 @@ TEST_F(ProgramLinesBetweenTurns, ATurnRestartsTheSilenceSoNoIdlePromptFollowsAPh
     ctx.state.idleTicks = 119; // the longest silence but a second
     say("как дела", false);
     random.push(90); // the shortest silence the prompt waits for
-    lines.T2Timer();
+    lines.countIdleSecond();
     EXPECT_EQ(ctx.state.idleTicks, 1);
     EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Как дела.", "Хорошо."}));
 }
@@ -247,27 +247,27 @@ TEST_F(ProgramLinesTest, TailAndRemarkOfOneTurnShareTheCountAndTheTailComesFirst
 {
     work.writeUtf8Lines("Base/AI.dat", {"Заголовок", "Ремарка"});
     ctx.state.answerTail = w("Хвост");
-    timers.arm(Timer::T9);
-    timers.arm(Timer::T13);
+    timers.arm(Timer::Remark);
+    timers.arm(Timer::TailLine);
 
-    random.push(999); // tail interval 1099
-    lines.T13Timer(); // 15
-    lines.T9Timer();  // 515
-    lines.T9Timer();  // 1015: the remark misses its count
+    random.push(999);    // tail interval 1099
+    lines.sayTailLine(); // 15
+    lines.sayRemark();   // 515
+    lines.sayRemark();   // 1015: the remark misses its count
     EXPECT_TRUE(pane.lines.empty());
-    EXPECT_TRUE(timers.armed(Timer::T9));
+    EXPECT_TRUE(timers.armed(Timer::Remark));
     random.push(0); // interval 100, and the count is past it
-    lines.T13Timer();
+    lines.sayTailLine();
     EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Хвост"}));
     EXPECT_EQ(ctx.state.delayTicks, 0);
 
-    lines.T9Timer();
+    lines.sayRemark();
     EXPECT_EQ(pane.lines.size(), 1u);
     random.push(1);
-    lines.T9Timer();
+    lines.sayRemark();
     EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Хвост", "Ремарка"}));
-    EXPECT_FALSE(timers.armed(Timer::T9));
-    EXPECT_FALSE(timers.armed(Timer::T13));
+    EXPECT_FALSE(timers.armed(Timer::Remark));
+    EXPECT_FALSE(timers.armed(Timer::TailLine));
 }
 
 // A line that cannot be said is dropped: nothing shown or logged, the failure thrown
@@ -303,35 +303,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenLine{"GreetingFileMissing",
                    [](test::EngineFixture& f) {
-                       f.timers.arm(Timer::T10);
+                       f.timers.arm(Timer::Greeting);
                        f.random.push(1);
                    },
-                   &ProgramLines::T10Timer, "Cannot open file Base\\Begin.dat",
-                   [](test::EngineFixture& f) { EXPECT_FALSE(f.timers.armed(Timer::T10)); }},
+                   &ProgramLines::sayGreeting, "Cannot open file Base\\Begin.dat",
+                   [](test::EngineFixture& f) { EXPECT_FALSE(f.timers.armed(Timer::Greeting)); }},
         BrokenLine{"GreetingFileEmpty",
                    [](test::EngineFixture& f) {
                        f.work.writeBytes("Base/Begin.dat", "");
-                       f.timers.arm(Timer::T10);
+                       f.timers.arm(Timer::Greeting);
                        f.random.push(1);
                    },
-                   &ProgramLines::T10Timer, "List index out of bounds (0)",
-                   [](test::EngineFixture& f) { EXPECT_FALSE(f.timers.armed(Timer::T10)); }},
+                   &ProgramLines::sayGreeting, "List index out of bounds (0)",
+                   [](test::EngineFixture& f) { EXPECT_FALSE(f.timers.armed(Timer::Greeting)); }},
         BrokenLine{"IdlePromptFileMissing",
                    [](test::EngineFixture& f) {
                        f.ctx.state.idleTicks = 119;
                        f.random.push(120);
                    },
-                   &ProgramLines::T2Timer, "Cannot open file Base\\Pause.Dat",
+                   &ProgramLines::countIdleSecond, "Cannot open file Base\\Pause.Dat",
                    [](test::EngineFixture& f) { EXPECT_EQ(f.ctx.state.idleTicks, 0); }},
         BrokenLine{"RemarkFileWithOneLine",
                    [](test::EngineFixture& f) {
                        f.work.writeUtf8Lines("Base/AI.dat", {"Заголовок"});
-                       f.timers.arm(Timer::T9);
+                       f.timers.arm(Timer::Remark);
                        f.ctx.state.delayTicks = 500;
                    },
-                   &ProgramLines::T9Timer, "List index out of bounds (1)",
+                   &ProgramLines::sayRemark, "List index out of bounds (1)",
                    [](test::EngineFixture& f) {
-                       EXPECT_FALSE(f.timers.armed(Timer::T9));
+                       EXPECT_FALSE(f.timers.armed(Timer::Remark));
                        EXPECT_EQ(f.ctx.state.delayTicks, 0);
                        EXPECT_FALSE(f.cursor.busy);
                    }},
@@ -339,14 +339,14 @@ INSTANTIATE_TEST_SUITE_P(
                    [](test::EngineFixture& f) {
                        test::setSwitches(f.ctx, "YES", "YES");
                        f.work.writeBytes("Sound/CpuSound.wav", "not a wave");
-                       f.timers.arm(Timer::T13);
+                       f.timers.arm(Timer::TailLine);
                        f.ctx.state.delayTicks = 1099;
                        f.ctx.state.answerTail = "Tail";
                        f.random.push(0);
                    },
-                   &ProgramLines::T13Timer, "Cannot play file Sound\\CpuSound.wav",
+                   &ProgramLines::sayTailLine, "Cannot play file Sound\\CpuSound.wav",
                    [](test::EngineFixture& f) {
-                       EXPECT_FALSE(f.timers.armed(Timer::T13));
+                       EXPECT_FALSE(f.timers.armed(Timer::TailLine));
                        EXPECT_EQ(f.ctx.state.delayTicks, 0);
                    }}),
     test::CaseName());
@@ -366,7 +366,7 @@ TEST_F(ProgramLinesBetweenTurns, EveryCannedLineTellsWhyItWasSaid)
     work.writeUtf8Lines("Base/AI.dat", {"(первая строка не звучит)", "Кстати, я тут."});
 
     random.push({1, 0});
-    lines.T10Timer();
+    lines.sayGreeting();
     EXPECT_EQ(pane.texts().back(), "Здравствуй!");
     EXPECT_EQ(why.rule, Rule::Greeting);
     EXPECT_EQ(why.file, "Base\\Begin.dat");
@@ -376,7 +376,7 @@ TEST_F(ProgramLinesBetweenTurns, EveryCannedLineTellsWhyItWasSaid)
     ctx.state.delayTicks = 0;
     for (int tick = 0; tick < 100 && why.rule != Rule::TailLine; ++tick) {
         random.push(0); // the shortest wait
-        lines.T13Timer();
+        lines.sayTailLine();
     }
     EXPECT_EQ(pane.texts().back(), "Новый хвост");
     EXPECT_EQ(why.rule, Rule::TailLine);
@@ -388,7 +388,7 @@ TEST_F(ProgramLinesBetweenTurns, EveryCannedLineTellsWhyItWasSaid)
     ctx.state.delayTicks = 0;
     random.push(1);
     for (int tick = 0; tick < 10 && why.rule != Rule::Remark; ++tick)
-        lines.T9Timer();
+        lines.sayRemark();
     EXPECT_EQ(pane.texts().back(), "Кстати, я тут.");
     EXPECT_EQ(why.rule, Rule::Remark);
     EXPECT_EQ(why.file, "Base\\AI.dat");
@@ -396,7 +396,7 @@ TEST_F(ProgramLinesBetweenTurns, EveryCannedLineTellsWhyItWasSaid)
 
     ctx.state.idleTicks = 89;
     random.push({90, 0});
-    lines.T2Timer();
+    lines.countIdleSecond();
     EXPECT_EQ(pane.texts().back(), "Ты где?");
     EXPECT_EQ(why.rule, Rule::IdlePrompt);
     EXPECT_EQ(why.file, "Base\\Pause.Dat");

@@ -22,24 +22,21 @@ using Strings = std::vector<std::string>;
 constexpr const char* kPath = "D:\\Txt.Dat";
 
 struct SelfTalkFixture : test::EngineFixture {
-    SelfTalkFixture()
-    {
-        ctx.editorPath = [] { return std::string(kPath); };
-        timers.setInterval(Timer::T6, 1);
-    }
+    SelfTalkFixture() { timers.setInterval(Timer::SelfTalk, 1); }
 
     // Stands in for the reply engine's Cpu\Cpu turn: answers the file's first line,
     // shows both lines and writes the reply back as the file's only line.
     SelfTalk::Turn turn()
     {
-        return [this] {
+        return [this](const std::string& externalFile) {
+            EXPECT_EQ(externalFile, kPath) << "the turn answers to the file it was read from";
             const std::string phrase = ctx.loadtxtCpuCpu.at(0);
             phrases.push_back(u(phrase));
             const std::string reply = w("Ответ " + std::to_string(phrases.size()));
             pane.appendLine(phrase, Speaker::User);
             pane.appendLine(reply, Speaker::Program);
             ctx.loadtxtCpuCpu = {reply};
-            writeLines(ctx.dir, ctx.editorPath(), ctx.loadtxtCpuCpu);
+            writeLines(ctx.dir, externalFile, ctx.loadtxtCpuCpu);
         };
     }
 
@@ -57,15 +54,15 @@ struct SelfTalkFixture : test::EngineFixture {
 TEST(SelfTalkMode, EachCommandRunsInFullEvenForTheModeInForce)
 {
     SelfTalkFixture f;
-    f.timers.arm(Timer::T1);
+    f.timers.arm(Timer::ControlState);
     f.selfTalk.switchToCpuCpu();
     const auto cpu = f.selfTalk.switchToCpuCpu();
     EXPECT_EQ(u(cpu.statusText), "Режим Cpu\\Cpu");
     EXPECT_FALSE(cpu.cpuUserChecked);
     EXPECT_TRUE(cpu.cpu31Checked);
     EXPECT_EQ(f.ctx.mode, DialogueMode::CpuCpu);
-    EXPECT_FALSE(f.timers.armed(Timer::T1));
-    EXPECT_TRUE(f.timers.armed(Timer::T6));
+    EXPECT_FALSE(f.timers.armed(Timer::ControlState));
+    EXPECT_TRUE(f.timers.armed(Timer::SelfTalk));
 
     const auto user = f.selfTalk.switchToCpuUser();
     EXPECT_EQ(u(user.statusText), "Режим Cpu\\User");
@@ -73,8 +70,8 @@ TEST(SelfTalkMode, EachCommandRunsInFullEvenForTheModeInForce)
     EXPECT_FALSE(user.cpu31Checked);
     EXPECT_TRUE(user.emptyInput);
     EXPECT_EQ(f.ctx.mode, DialogueMode::CpuUser);
-    EXPECT_TRUE(f.timers.armed(Timer::T1));
-    EXPECT_FALSE(f.timers.armed(Timer::T6));
+    EXPECT_TRUE(f.timers.armed(Timer::ControlState));
+    EXPECT_FALSE(f.timers.armed(Timer::SelfTalk));
 
     EXPECT_EQ(f.pane.texts(), (Strings{"Сервис:   // Режим диалога Cpu\\Cpu.",
                                        "Сервис:   // Режим диалога Cpu\\Cpu.",
@@ -97,7 +94,7 @@ TEST(SelfTalkDriver, TimerVariantAnswersItsOwnRepliesAndTheFileHoldsTheLatestAlo
         EXPECT_EQ(f.file(), Strings{"Ответ " + std::to_string(n)});
     }
     EXPECT_EQ(f.phrases, (Strings{"Привет", "Ответ 1", "Ответ 2", "Ответ 3"}));
-    EXPECT_EQ(f.timers.interval(Timer::T6), 250);
+    EXPECT_EQ(f.timers.interval(Timer::SelfTalk), 250);
     EXPECT_TRUE(f.errors.messages.empty());
 }
 
@@ -147,7 +144,7 @@ TEST(SelfTalkDriver, AFailingTurnIsReportedOnceWhileTheTicksGoOn)
     f.work.writeUtf8Lines("Txt.Dat", {"Привет"});
     int attempts = 0;
     for (int i = 0; i < 3; ++i)
-        f.selfTalk.tick({kPath, true, 1}, [&] {
+        f.selfTalk.tick({kPath, true, 1}, [&](const std::string&) {
             ++attempts;
             throw TalvirError::cannotCreate(kPath);
         });
@@ -162,7 +159,7 @@ TEST(SelfTalkDriver, EnterVariantWaitsForEnterAndAnswersTheFileAsItIsThen)
     const auto result = f.tick(false, 5000);
     EXPECT_TRUE(result.talkEnabled);
     EXPECT_FALSE(result.turnTaken);
-    EXPECT_EQ(f.timers.interval(Timer::T6), 1); // the period is not the ENTER variant's
+    EXPECT_EQ(f.timers.interval(Timer::SelfTalk), 1); // the period is not the ENTER variant's
     EXPECT_EQ(u(f.ctx.loadtxtCpuCpu.at(0)), "Первая");
 
     // A peer writes between the tick and ENTER: its line is answered, not overwritten.
@@ -178,12 +175,12 @@ TEST(SelfTalkDriver, NoPeerCanWriteBetweenOurReadAndOurReply)
     f.work.writeUtf8Lines("Txt.Dat", {"Привет"});
     const auto lockFile = FileLock::lockPathFor(f.work.path() / "Txt.Dat");
     bool peerCouldLock = true;
-    f.selfTalk.tick({kPath, true, 1}, [&] {
+    f.selfTalk.tick({kPath, true, 1}, [&](const std::string& file) {
         const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         peerCouldLock = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         ::close(fd);
-        f.turn()(); // the write-back takes the lock it already holds
+        f.turn()(file); // the write-back takes the lock it already holds
     });
     EXPECT_FALSE(peerCouldLock);
     EXPECT_EQ(f.file(), Strings{"Ответ 1"});

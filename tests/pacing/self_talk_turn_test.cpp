@@ -30,18 +30,14 @@ struct SelfTalkTurn : ::testing::Test {
     test::FakePane pane;
     test::FakeCursor cursor;
     test::RecordingReporter errors;
-    Context ctx = [&] {
-        Context c(work.dir(), random, clock, timers, sound, pane, cursor, errors);
-        c.editorPath = [] { return std::string(kPath); };
-        return c;
-    }();
+    Context ctx{work.dir(), random, clock, timers, sound, pane, cursor, errors};
     DialogueOutput output{ctx};
     ReplyEngine engine{ctx, output};
     SelfTalk selfTalk{ctx};
 
     SelfTalk::Turn turn(const std::string& typed = "")
     {
-        return [this, typed] { engine.speakClick(typed); };
+        return [this, typed](const std::string& file) { engine.takeTurn(typed, file); };
     }
     Strings file() const { return work.readUtf8Lines("Txt.Dat"); }
     Strings programLines() const
@@ -80,7 +76,7 @@ TEST_F(SelfTalkTurn, AReplyIsWrittenWithoutItsTail)
     ASSERT_TRUE(selfTalk.tick({kPath, true, 1}, turn()).turnTaken);
     EXPECT_EQ(file(), Strings{"Здравствуй"});
     EXPECT_EQ(u(ctx.state.answerTail), "А как дела у тебя?"); // said later, by the tail timer
-    EXPECT_TRUE(timers.armed(Timer::T13));
+    EXPECT_TRUE(timers.armed(Timer::TailLine));
 }
 
 TEST_F(SelfTalkTurn, EnterVariantAnswersTheFileNotTheTypedText)

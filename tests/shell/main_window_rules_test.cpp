@@ -48,14 +48,14 @@ struct UiCase {
     bool text;
     int paneLines;
     bool speedWord;
-    const char* panel0;
+    bool completionOffered;
     UiState expected;
 };
 class MainWindowRulesUiState : public ::testing::TestWithParam<UiCase> {};
 TEST_P(MainWindowRulesUiState, EnabledState)
 {
     const auto& c = GetParam();
-    const UiState s = computeUiState(c.text, c.paneLines, c.speedWord, w(c.panel0));
+    const UiState s = computeUiState(c.text, c.paneLines, c.speedWord, c.completionOffered);
     EXPECT_EQ(s.speakEnabled, c.expected.speakEnabled);
     EXPECT_EQ(s.cancelEnabled, c.expected.cancelEnabled);
     EXPECT_EQ(s.armCompletion, c.expected.armCompletion);
@@ -63,12 +63,35 @@ TEST_P(MainWindowRulesUiState, EnabledState)
 }
 INSTANTIATE_TEST_SUITE_P(
     T1, MainWindowRulesUiState,
-    ::testing::Values(UiCase{false, 0, false, "", {false, false, false, false}},
-                      UiCase{true, 0, false, "", {true, false, false, false}},
-                      UiCase{false, 1, false, "Загрузка окончена", {false, true, false, false}},
-                      UiCase{false, 3, true, "[NONE]", {false, true, true, false}},
-                      UiCase{true, 3, true, "привет", {true, true, false, true}},
-                      UiCase{true, 0, false, "Загрузка окончена ", {true, false, false, true}}),
+    ::testing::Values(UiCase{false, 0, false, false, {false, false, false, false}},
+                      UiCase{true, 0, false, false, {true, false, false, false}},
+                      UiCase{false, 1, false, false, {false, true, false, false}},
+                      UiCase{false, 3, true, false, {false, true, true, false}},
+                      UiCase{true, 3, true, true, {true, true, false, true}},
+                      UiCase{true, 0, false, true, {true, false, false, true}}),
+    test::CaseName());
+
+struct F5Case {
+    const char* name;
+    Panel0 panel;
+    bool suggestionShown;
+    bool offered;
+};
+class MainWindowRulesF5 : public ::testing::TestWithParam<F5Case> {};
+// F5 follows what panel 0 was given to show, never the panel's wording.
+TEST_P(MainWindowRulesF5, IsOfferedWhileASuggestionOrTheLoadsFirstMessageShows)
+{
+    EXPECT_EQ(offersCompletionKey(GetParam().panel, GetParam().suggestionShown),
+              GetParam().offered);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Panel0, MainWindowRulesF5,
+    ::testing::Values(F5Case{"NothingShownYet", Panel0::Empty, false, false},
+                      F5Case{"LoadUnderWayOrFailed", Panel0::Loading, false, true},
+                      F5Case{"LoadEnded", Panel0::Loaded, false, false},
+                      F5Case{"LoadEndedOverAnOldSuggestion", Panel0::Loaded, true, false},
+                      F5Case{"CompletionShowsNone", Panel0::Completion, false, false},
+                      F5Case{"CompletionShowsASuggestion", Panel0::Completion, true, true}),
     test::CaseName());
 
 } // namespace

@@ -61,7 +61,7 @@ struct LearnedFixture : EngineFixture {
     {
         for (const int d : draws)
             random.push(d);
-        ASSERT_TRUE(engine.speakClick(w(utf8)));
+        ASSERT_TRUE(engine.takeTurn(w(utf8)));
         ASSERT_EQ(random.remaining(), 0u) << utf8;
     }
     void hold(const std::vector<ScriptedTurn>& turns)

@@ -8,7 +8,7 @@
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
 #include "support/ScriptedDialogs.h"
-#include "talvir/gui/TForm1.h"
+#include "talvir/gui/MainWindow.h"
 
 #include <initializer_list>
 #include <string>

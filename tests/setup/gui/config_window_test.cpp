@@ -1,4 +1,4 @@
-#include "setup/gui/TForm1.h"
+#include "setup/gui/SetupWindow.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
@@ -56,7 +56,7 @@ protected:
     {
         work.writeBytes("Config.ini", withLf(lines));
     }
-    void open() { window = std::make_unique<TForm1>(work.dir(), errors, dialogs); }
+    void open() { window = std::make_unique<SetupWindow>(work.dir(), errors, dialogs); }
     void openInstalled()
     {
         writeConfig(installedConfig());
@@ -68,7 +68,7 @@ protected:
     talvir::test::TempWorkDir work;
     talvir::test::RecordingReporter errors;
     talvir::test::ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<SetupWindow> window;
 };
 
 struct StartCase {
@@ -91,8 +91,8 @@ TEST_P(ConfigWindowStartUp, BoxesShowTheSwitchesAndAnUncheckedBoxWritesNo)
 
     open();
 
-    EXPECT_EQ(window->CheckBox1->isChecked(), c.checked1);
-    EXPECT_EQ(window->CheckBox2->isChecked(), c.checked2);
+    EXPECT_EQ(window->m_visualEffectBox->isChecked(), c.checked1);
+    EXPECT_EQ(window->m_soundEffectBox->isChecked(), c.checked2);
     EXPECT_TRUE(errors.messages.empty());
     if (!c.written3) {
         EXPECT_EQ(file(), withLf(lines));
@@ -126,8 +126,8 @@ TEST_P(ConfigWindowShortFile, IsReportedAndLeftAsItIs)
 {
     writeConfig(GetParam().lines);
     open();
-    EXPECT_TRUE(window->CheckBox1->isChecked());
-    EXPECT_TRUE(window->CheckBox2->isChecked());
+    EXPECT_TRUE(window->m_visualEffectBox->isChecked());
+    EXPECT_TRUE(window->m_soundEffectBox->isChecked());
     EXPECT_EQ(file(), withLf(GetParam().lines));
     EXPECT_EQ(errors.messages, std::vector<std::string>{GetParam().error});
 }
@@ -144,11 +144,11 @@ TEST_F(ConfigWindow, MissingConfigIniThenOneChangeGivesAFileOfOneLine)
 {
     open();
     EXPECT_EQ(errors.messages, std::vector<std::string>{"Cannot open file Config.ini"});
-    EXPECT_TRUE(window->CheckBox1->isChecked());
-    EXPECT_TRUE(window->CheckBox2->isChecked());
+    EXPECT_TRUE(window->m_visualEffectBox->isChecked());
+    EXPECT_TRUE(window->m_soundEffectBox->isChecked());
     EXPECT_FALSE(work.exists("Config.ini"));
 
-    window->CheckBox1->click();
+    window->m_visualEffectBox->click();
 
     EXPECT_EQ(file(), "Visual effect=No\r\n");
     EXPECT_EQ(errors.messages.size(), 1u);
@@ -157,12 +157,12 @@ TEST_F(ConfigWindow, MissingConfigIniThenOneChangeGivesAFileOfOneLine)
 TEST_F(ConfigWindow, CheckBoxesWriteTheirSwitchBothWays)
 {
     openInstalled();
-    window->CheckBox2->click();
+    window->m_soundEffectBox->click();
     auto lines = installedConfig();
     lines[3] = "Sound effect=No";
     EXPECT_EQ(file(), withCrLf(lines));
-    window->CheckBox2->click();
-    window->CheckBox1->click();
+    window->m_soundEffectBox->click();
+    window->m_visualEffectBox->click();
     lines[2] = "Visual effect=No";
     lines[3] = "Sound effect=Yes";
     EXPECT_EQ(file(), withCrLf(lines));
@@ -264,7 +264,7 @@ TEST_F(ConfigWindow, AClickThatSetsNoKeySavesTheFileAsAnotherProgramLeftIt)
     };
     const auto before = inode();
 
-    window->ComboBox2->setEditText(QStringLiteral("Nobody"));
+    window->m_lineColourList->setEditText(QStringLiteral("Nobody"));
     dialogs.colours.push_back(QColor(1, 2, 3));
     button("SB5")->click();
 
@@ -315,8 +315,8 @@ TEST_P(ConfigWindowFontButton, WritesTheOneKeyOfTargetAndAttribute)
 {
     const auto& c = GetParam();
     openInstalled();
-    window->ComboBox3->setEditText(QString::fromUtf8(c.target));
-    window->ComboBox4->setEditText(QString::fromUtf8(c.attribute));
+    window->m_fontTargetList->setEditText(QString::fromUtf8(c.target));
+    window->m_fontPartList->setEditText(QString::fromUtf8(c.attribute));
     QFont font(QStringLiteral("Courier New"));
     font.setPointSize(12);
     font.setBold(c.bold);
@@ -394,13 +394,14 @@ TEST_F(ConfigWindow, IsLaidOutAsDesigned)
               QStringLiteral("-=ТАЛЬВИР=-   Конфигурация программы   [v1.00]"));
     EXPECT_EQ(window->centralWidget()->size(), QSize(593, 154));
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(window->N1->title(), QStringLiteral("Система"));
-    EXPECT_EQ(window->N2->text(), QStringLiteral("Выход"));
-    EXPECT_EQ(window->ComboBox3->currentText(), QStringLiteral("User"));
-    EXPECT_EQ(window->ComboBox4->currentText(), QStringLiteral("Font"));
+    EXPECT_EQ(window->m_systemMenu->title(), QStringLiteral("Система"));
+    EXPECT_EQ(window->m_exitAction->text(), QStringLiteral("Выход"));
+    EXPECT_EQ(window->m_fontTargetList->currentText(), QStringLiteral("User"));
+    EXPECT_EQ(window->m_fontPartList->currentText(), QStringLiteral("Font"));
     // Tab walks the boxes and lists; the flat buttons take no focus.
-    const std::vector<QWidget*> order{window->CheckBox1, window->ComboBox1, window->ComboBox2,
-                                      window->ComboBox3, window->ComboBox4, window->CheckBox2};
+    const std::vector<QWidget*> order{window->m_visualEffectBox, window->m_captionList,
+                                      window->m_lineColourList,  window->m_fontTargetList,
+                                      window->m_fontPartList,    window->m_soundEffectBox};
     for (size_t i = 0; i + 1 < order.size(); ++i) {
         QWidget* next = order[i]->nextInFocusChain();
         while (order[i]->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus))
@@ -414,7 +415,7 @@ TEST_F(ConfigWindow, ExitClosesTheWindowWithoutWriting)
 {
     openInstalled();
     window->show();
-    window->N2->trigger();
+    window->m_exitAction->trigger();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(file(), withLf(installedConfig()));
 }

@@ -1,8 +1,8 @@
-#include "setup/gui/TForm1.h"
+#include "setup/gui/SetupWindow.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
 #include "support/ScriptedDialogs.h"
-#include "talvir/gui/TForm1.h"
+#include "talvir/gui/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,40 +26,40 @@ TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir)
     {
         talvir::test::RecordingReporter errors;
         talvir::test::ScriptedDialogs dialogs;
-        TForm1 tool(work.dir(), errors, dialogs);
+        SetupWindow tool(work.dir(), errors, dialogs);
         const auto colour = [&](QToolButton* b, QComboBox* list, const char* text, QColor c) {
             if (list)
                 list->setEditText(QString::fromUtf8(text));
             dialogs.colours.push_back(c);
             b->click();
         };
-        colour(tool.SB1, nullptr, "", QColor(10, 20, 30));
-        colour(tool.SB2, nullptr, "", QColor(40, 50, 60));
-        colour(tool.SB3, nullptr, "", QColor(70, 80, 90));
-        colour(tool.SB4, tool.ComboBox1, "To speak", QColor(0, 128, 0));
-        colour(tool.SB4, tool.ComboBox1, "En/Rus", QColor(0, 0, 128));
-        colour(tool.SB5, tool.ComboBox2, "User", QColor(200, 0, 0));
-        colour(tool.SB5, tool.ComboBox2, "Cpu", QColor(0, 0, 200));
-        colour(tool.SB5, tool.ComboBox2, "My String", QColor(1, 2, 3));
+        colour(tool.m_mainBackgroundButton, nullptr, "", QColor(10, 20, 30));
+        colour(tool.m_paneBackgroundButton, nullptr, "", QColor(40, 50, 60));
+        colour(tool.m_inputBackgroundButton, nullptr, "", QColor(70, 80, 90));
+        colour(tool.m_captionColourButton, tool.m_captionList, "To speak", QColor(0, 128, 0));
+        colour(tool.m_captionColourButton, tool.m_captionList, "En/Rus", QColor(0, 0, 128));
+        colour(tool.m_lineColourButton, tool.m_lineColourList, "User", QColor(200, 0, 0));
+        colour(tool.m_lineColourButton, tool.m_lineColourList, "Cpu", QColor(0, 0, 200));
+        colour(tool.m_lineColourButton, tool.m_lineColourList, "My String", QColor(1, 2, 3));
 
         QFont font(QStringLiteral("Courier New"));
         font.setPointSize(14);
         font.setBold(true);
         font.setItalic(true);
         for (const char* attribute : {"Font", "Style", "Size"}) {
-            tool.ComboBox3->setEditText(QStringLiteral("User"));
-            tool.ComboBox4->setEditText(QString::fromUtf8(attribute));
+            tool.m_fontTargetList->setEditText(QStringLiteral("User"));
+            tool.m_fontPartList->setEditText(QString::fromUtf8(attribute));
             dialogs.fonts.push_back(font);
-            tool.SB6->click();
+            tool.m_fontButton->click();
         }
         QFont italic(QStringLiteral("Comic Sans MS"));
         italic.setPointSize(10);
         italic.setItalic(true);
-        tool.ComboBox3->setEditText(QStringLiteral("Cpu"));
-        tool.ComboBox4->setEditText(QStringLiteral("Style"));
+        tool.m_fontTargetList->setEditText(QStringLiteral("Cpu"));
+        tool.m_fontPartList->setEditText(QStringLiteral("Style"));
         dialogs.fonts.push_back(italic);
-        tool.SB6->click();
-        tool.CheckBox2->click();
+        tool.m_fontButton->click();
+        tool.m_soundEffectBox->click();
         ASSERT_TRUE(errors.messages.empty()) << errors.messages.front();
     }
     ASSERT_EQ(work.readUtf8Lines("Config.ini").size(), 31u);
@@ -68,28 +68,28 @@ TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir)
     talvir::test::FixedClock clock;
     talvir::test::RecordingReporter errors;
     talvir::test::FakeSound sound;
-    talvir::TForm1 talvir({work.dir(), random, clock, errors, &sound});
+    talvir::MainWindow talvir({work.dir(), random, clock, errors, &sound});
 
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
     EXPECT_EQ(talvir.palette().color(QPalette::Window), QColor(10, 20, 30));
-    EXPECT_EQ(talvir.RE1->palette().color(QPalette::Base), QColor(40, 50, 60));
-    EXPECT_EQ(talvir.Input->palette().color(QPalette::Base), QColor(70, 80, 90));
-    EXPECT_EQ(talvir.Speak->palette().color(QPalette::Active, QPalette::ButtonText),
+    EXPECT_EQ(talvir.m_dialoguePane->palette().color(QPalette::Base), QColor(40, 50, 60));
+    EXPECT_EQ(talvir.m_inputLine->palette().color(QPalette::Base), QColor(70, 80, 90));
+    EXPECT_EQ(talvir.m_speakButton->palette().color(QPalette::Active, QPalette::ButtonText),
               QColor(0, 128, 0));
-    EXPECT_EQ(talvir.Cancel->palette().color(QPalette::Active, QPalette::ButtonText),
+    EXPECT_EQ(talvir.m_cancelButton->palette().color(QPalette::Active, QPalette::ButtonText),
               QColor(0, 0, 0));
-    EXPECT_EQ(talvir.EnRus->palette().color(QPalette::Active, QPalette::ButtonText),
+    EXPECT_EQ(talvir.m_layoutButton->palette().color(QPalette::Active, QPalette::ButtonText),
               QColor(0, 0, 128));
-    EXPECT_EQ(talvir.ColorDialog2, QColor(200, 0, 0));
-    EXPECT_EQ(talvir.ColorDialog3, QColor(0, 0, 200));
-    EXPECT_EQ(talvir.Input->palette().color(QPalette::Text), QColor(1, 2, 3));
-    EXPECT_EQ(talvir.FontDialog1.family(), QStringLiteral("Courier New"));
-    EXPECT_TRUE(talvir.FontDialog1.bold());
-    EXPECT_TRUE(talvir.FontDialog1.italic());
-    EXPECT_EQ(talvir.FontDialog1.pointSize(), 14);
-    EXPECT_TRUE(talvir.FontDialog2.italic());
-    EXPECT_FALSE(talvir.FontDialog2.bold());
-    EXPECT_EQ(talvir.FontDialog2.pointSize(), 8);
+    EXPECT_EQ(talvir.m_userColour, QColor(200, 0, 0));
+    EXPECT_EQ(talvir.m_programColour, QColor(0, 0, 200));
+    EXPECT_EQ(talvir.m_inputLine->palette().color(QPalette::Text), QColor(1, 2, 3));
+    EXPECT_EQ(talvir.m_userFont.family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(talvir.m_userFont.bold());
+    EXPECT_TRUE(talvir.m_userFont.italic());
+    EXPECT_EQ(talvir.m_userFont.pointSize(), 14);
+    EXPECT_TRUE(talvir.m_programFont.italic());
+    EXPECT_FALSE(talvir.m_programFont.bold());
+    EXPECT_EQ(talvir.m_programFont.pointSize(), 8);
     EXPECT_EQ(talvir.context().configFile.readRow(4), "No");
 }
 

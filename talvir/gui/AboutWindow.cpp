@@ -1,4 +1,4 @@
-#include "talvir/gui/TForm3.h"
+#include "talvir/gui/AboutWindow.h"
 #include "talvir/gui/WindowSystem.h"
 
 #include "common/ErrorReporter.h"
@@ -6,7 +6,7 @@
 #include "qtplatform/QtText.h"
 #include "talvir/appearance/FallbackPicture.h"
 #include "talvir/appearance/HistoryFold.h"
-#include "talvir/gui/TForm1.h"
+#include "talvir/gui/MainWindow.h"
 #include "talvir/gui/WidgetStyle.h"
 
 #include <QCloseEvent>
@@ -56,7 +56,8 @@ QFrame* frame(QWidget* parent, const char* name, QRect geometry, int style)
 
 } // namespace
 
-TForm3::TForm3(TForm1& main, QWidget* parent) : QWidget(parent, Qt::Window), m_main(main)
+AboutWindow::AboutWindow(MainWindow& main, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_main(main)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("О программе"));
@@ -70,66 +71,66 @@ TForm3::TForm3(TForm1& main, QWidget* parent) : QWidget(parent, Qt::Window), m_m
     setPalette(p);
     setAutoFillBackground(true);
 
-    TC1 = frame(this, "TC1", {0, 0, 377, 153}, QFrame::Panel | QFrame::Raised);
-    Bevel1 = frame(TC1, "Bevel1", {3, 5, 371, 145}, QFrame::Box | QFrame::Sunken);
+    m_creditsPanel = frame(this, "TC1", {0, 0, 377, 153}, QFrame::Panel | QFrame::Raised);
+    m_bevel = frame(m_creditsPanel, "Bevel1", {3, 5, 371, 145}, QFrame::Box | QFrame::Sunken);
 
-    Label2 = new QLabel(QStringLiteral("АВТОР ПРОДУКТА:"), TC1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(face("Courier New", true, true));
-    Label2->move(44, 8);
-    Label2->adjustSize();
+    m_authorLabel = new QLabel(QStringLiteral("АВТОР ПРОДУКТА:"), m_creditsPanel);
+    m_authorLabel->setObjectName(QStringLiteral("Label2"));
+    m_authorLabel->setFont(face("Courier New", true, true));
+    m_authorLabel->move(44, 8);
+    m_authorLabel->adjustSize();
 
-    Inform = new QLabel(TC1);
-    Inform->setObjectName(QStringLiteral("Inform"));
-    Inform->setGeometry(6, 24, 179, 109);
-    Inform->setScaledContents(true);
-    Inform->setToolTip(QStringLiteral("Здесь мне 5 лет."));
+    m_picture = new QLabel(m_creditsPanel);
+    m_picture->setObjectName(QStringLiteral("Inform"));
+    m_picture->setGeometry(6, 24, 179, 109);
+    m_picture->setScaledContents(true);
+    m_picture->setToolTip(QStringLiteral("Здесь мне 5 лет."));
 
-    Label1 = new QLabel(credits(), TC1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(187, 9, 182, 82);
-    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setWordWrap(true);
-    Label1->setFont(face("Comic Sans MS"));
-    gui::setTextColour(Label1, QPalette::WindowText, Qt::black);
+    m_credits = new QLabel(credits(), m_creditsPanel);
+    m_credits->setObjectName(QStringLiteral("Label1"));
+    m_credits->setGeometry(187, 9, 182, 82);
+    m_credits->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_credits->setWordWrap(true);
+    m_credits->setFont(face("Comic Sans MS"));
+    gui::setTextColour(m_credits, QPalette::WindowText, Qt::black);
 
-    Button1 = new QPushButton(QStringLiteral("История"), TC1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(187, 96, 185, 25);
-    Button1->setCursor(Qt::PointingHandCursor);
-    Button2 = new QPushButton(QStringLiteral("Закрыть"), TC1);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(187, 120, 185, 25);
-    Button2->setCursor(Qt::PointingHandCursor);
+    m_historyButton = new QPushButton(QStringLiteral("История"), m_creditsPanel);
+    m_historyButton->setObjectName(QStringLiteral("Button1"));
+    m_historyButton->setGeometry(187, 96, 185, 25);
+    m_historyButton->setCursor(Qt::PointingHandCursor);
+    m_closeButton = new QPushButton(QStringLiteral("Закрыть"), m_creditsPanel);
+    m_closeButton->setObjectName(QStringLiteral("Button2"));
+    m_closeButton->setGeometry(187, 120, 185, 25);
+    m_closeButton->setCursor(Qt::PointingHandCursor);
 
-    TC2 = frame(this, "TC2", {1, 154, 376, 148}, QFrame::Panel | QFrame::Raised);
-    Memo1 = new QPlainTextEdit(TC2);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(3, 4, 370, 140);
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setFont(face("Courier New"));
-    Memo1->viewport()->setCursor(Qt::ForbiddenCursor);
-    gui::setTextColour(Memo1, QPalette::Base, kSilver);
+    m_historyPanel = frame(this, "TC2", {1, 154, 376, 148}, QFrame::Panel | QFrame::Raised);
+    m_history = new QPlainTextEdit(m_historyPanel);
+    m_history->setObjectName(QStringLiteral("Memo1"));
+    m_history->setGeometry(3, 4, 370, 140);
+    m_history->setReadOnly(true);
+    m_history->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_history->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_history->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_history->setFont(face("Courier New"));
+    m_history->viewport()->setCursor(Qt::ForbiddenCursor);
+    gui::setTextColour(m_history, QPalette::Base, kSilver);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(m_historyButton, &QPushButton::clicked, this, [this] { toggleHistory(); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { closeAbout(); });
 
     setOuterHeight(historyFold::kFolded);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    FormCreate();
+    initialise();
 }
 
-void TForm3::setOuterHeight(int height)
+void AboutWindow::setOuterHeight(int height)
 {
     m_outerHeight = height;
     setFixedSize(historyFold::kClientWidth, height - historyFold::kFrameHeight);
 }
 
-void TForm3::FormCreate()
+void AboutWindow::initialise()
 {
     // The developer's picture, stretched to the area; without it a red gradient. A file that
     // is there but holds no picture Qt can read counts as missing.
@@ -147,10 +148,10 @@ void TForm3::FormCreate()
                     gui::fromColourValue(
                         pixels[static_cast<size_t>(y) * FallbackPicture::kWidth + x]));
     }
-    Inform->setPixmap(QPixmap::fromImage(picture));
+    m_picture->setPixmap(QPixmap::fromImage(picture));
 }
 
-void TForm3::Button1Click()
+void AboutWindow::toggleHistory()
 {
     runGuarded(m_main.context().errors, [this] {
         // Read anew at every press, folding in as well, so a changed file shows.
@@ -159,21 +160,21 @@ void TForm3::Button1Click()
         text.reserve(static_cast<qsizetype>(lines.size()));
         for (const auto& line : lines)
             text.push_back(gui::toQt(line));
-        Memo1->setPlainText(text.join(QLatin1Char('\n')));
+        m_history->setPlainText(text.join(QLatin1Char('\n')));
         setOuterHeight(historyFold::afterPress(m_outerHeight));
     });
 }
 
-void TForm3::Button2Click()
+void AboutWindow::closeAbout()
 {
-    m_main.timers().arm(Timer::T1);
+    m_main.timers().arm(Timer::ControlState);
     m_main.setEnabled(true);
     hide();
 }
 
-void TForm3::closeEvent(QCloseEvent* event)
+void AboutWindow::closeEvent(QCloseEvent* event)
 {
-    gui::closeThroughOwnCommand(*this, event, [this] { Button2Click(); });
+    gui::closeThroughOwnCommand(*this, event, [this] { closeAbout(); });
 }
 
 } // namespace talvir

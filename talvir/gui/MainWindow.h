@@ -19,6 +19,7 @@
 #include "talvir/pacing/KnowledgeStatistics.h"
 #include "talvir/pacing/ProgramLines.h"
 #include "talvir/pacing/SelfTalk.h"
+#include "talvir/shell/MainWindowRules.h"
 
 #include <QColor>
 #include <QFont>
@@ -38,9 +39,9 @@ class QToolButton;
 
 namespace talvir {
 
-class TForm2;
-class TForm3;
-class TForm4;
+class EditorWindow;
+class AboutWindow;
+class KeyboardWindow;
 class LearnedWindow;
 
 // What the main window works with. The program hands in the real ones; tests hand in
@@ -56,14 +57,14 @@ struct Services {
 
 // The main window: the dialogue pane, the input line, its buttons, the menu and the
 // thirteen timers. Handlers read the widgets, ask the engine and apply what it says.
-class TForm1 : public QMainWindow, private AppearanceWindow {
+class MainWindow : public QMainWindow, private AppearanceWindow {
     Q_OBJECT
 public:
-    explicit TForm1(Services services, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(Services services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Creates the auxiliary windows (hidden) and arms the start-up timers.
-    void attachForms(TForm2* editor, TForm3* about, TForm4* keyboard);
+    void attachWindows(EditorWindow* editor, AboutWindow* about, KeyboardWindow* keyboard);
     void startTimers();
     // One tick of timer t as its timeout runs it: the handler inside the timers' guard.
     void tick(Timer t);
@@ -71,59 +72,59 @@ public:
     void armStartupOneShots();
 
     // Handlers, public so tests can call them directly.
-    void FormCreate();
-    void T1Timer();
-    void T3Timer();
-    void TalkClick();
-    void SpeakClick();
-    void T5Timer();
-    void CancelClick();
-    void N3Click();
-    void InputChange();
+    void initialise();
+    void updateControls();
+    void showLoadCount();
+    void enterPressed();
+    void speak();
+    void guardReservedCharacters();
+    void removeLastLine();
+    void undoLastLine();
+    void inputChanged();
     // Lines the program says by itself, the log, the intro and the farewell, the
-    // knowledge-base numbers (TForm1Pacing.cpp).
-    void T2Timer();
-    void T4Timer();
-    void T7Timer();
-    void T8Timer();
-    void T9Timer();
-    void T10Timer();
-    void T12Timer();
-    void T13Timer();
-    void N2Click();
-    void N4Click();
-    void N38Click();
-    void Cpu31Click();
-    void CpuUser1Click();
-    void T6Timer();
-    // The input aids: layout conversion, word completion, the keyboard (TForm1Aids.cpp).
-    void EnRusClick();
-    void N24Click();
-    void T11Timer();
-    void N23Click();
-    void N22Click();
+    // knowledge-base numbers (MainWindowPacing.cpp).
+    void countIdleSecond();
+    void farewellTick();
+    void shakeIntro();
+    void countStatistics();
+    void sayRemark();
+    void sayGreeting();
+    void writeLogHeader();
+    void sayTailLine();
+    void newDialogue();
+    void exitProgram();
+    void openEditor();
+    void switchToCpuCpu();
+    void switchToCpuUser();
+    void selfTalkTick();
+    // The input aids: layout conversion, word completion, the keyboard (MainWindowAids.cpp).
+    void convertInputLayout();
+    void toggleCompletion();
+    void lookUpCompletion();
+    void acceptCompletion();
+    void openKeyboard();
     // The key hook: every key-down of any of the program's windows, before the focused
     // control gets it.
-    void AppMessage(int key);
-    // The menu "Настройки" (TForm1Appearance.cpp), the about window (TForm1About.cpp) and
-    // full screen (TForm1FullScreen.cpp).
-    void N6Click();
-    void N21Click();
-    void N16Click();
-    void N9Click();
-    void User1Click();
-    void Cpu1Click();
-    void Mystring2Click();
-    void User2Click();
-    void Cpu2Click();
-    void Mystring1Click();
-    void N13Click();
-    void N12Click();
-    void N40Click();
-    // Shows which rule gave the latest program line (TForm1Dialogue.cpp).
-    void Why1Click();
-    // Opens "Выученное", the list of what learning changed (TForm1Dialogue.cpp).
-    void Learned1Click();
+    void keyHook(int key);
+    // The menu "Настройки" (MainWindowAppearance.cpp), the about window (MainWindowAbout.cpp) and
+    // full screen (MainWindowFullScreen.cpp).
+    void chooseWindowColour();
+    void choosePaneColour();
+    void chooseInputColour();
+    void chooseCaptionColours();
+    void chooseUserLineColour();
+    void chooseProgramLineColour();
+    void chooseInputTextColour();
+    void chooseUserLineFont();
+    void chooseProgramLineFont();
+    void chooseInputFont();
+    void restoreSettings();
+    void showAbout();
+    void toggleFullScreen();
+    // Shows which rule gave the latest program line (MainWindowDialogue.cpp).
+    void explainLastLine();
+    // Opens "Выученное", the list of what learning changed (MainWindowDialogue.cpp).
+    void showLearned();
 
     Context& context() { return m_ctx; }
     DialogueOutput& output() { return m_output; }
@@ -131,67 +132,70 @@ public:
     WordCompletion& completion() { return m_completion; }
     QString statusPanel(int index) const;
     void setStatusPanel(int index, const QString& text);
+    // Whether F5 appends a completion now, from what panel 0 was last given to show.
+    bool completionKeyOffered() const;
 
-    // Components, named as in the window's design.
-    QFrame* TabControl1 = nullptr;
-    QTextEdit* RE1 = nullptr;
-    QFrame* TabControl2 = nullptr;
-    QLineEdit* Input = nullptr;
-    QToolButton* Cancel = nullptr;
-    QToolButton* EnRus = nullptr;
-    QToolButton* Speak = nullptr;
-    QPushButton* Talk = nullptr;
-    QAction* EnRusKey = nullptr; // Ctrl+S, as the hint of EnRus promises
-    QLabel* SB1Panels[3] = {};
+    // The window's parts. Each keeps its catalogue name as its object name, by which tests
+    // find it; docs/ARCHITECTURE.md maps one to the other.
+    QFrame* m_panePanel = nullptr;
+    QTextEdit* m_dialoguePane = nullptr;
+    QFrame* m_inputPanel = nullptr;
+    QLineEdit* m_inputLine = nullptr;
+    QToolButton* m_cancelButton = nullptr;
+    QToolButton* m_layoutButton = nullptr;
+    QToolButton* m_speakButton = nullptr;
+    QPushButton* m_enterButton = nullptr;
+    QAction* m_layoutShortcut = nullptr; // Ctrl+S, as the layout button's hint promises
+    QLabel* m_statusPanels[3] = {};
 
-    QMenu* N1 = nullptr; // &Система
-    QAction* N2 = nullptr;
-    QAction* N23 = nullptr;
-    QMenu* N17 = nullptr;
-    QAction* N18 = nullptr;
-    QAction* N19 = nullptr;
-    QAction* N20 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* N4 = nullptr;
-    QMenu* N5 = nullptr; // &Настройки
-    QAction* N6 = nullptr;
-    QAction* N21 = nullptr;
-    QAction* N16 = nullptr;
-    QAction* N9 = nullptr;
-    QMenu* N7 = nullptr;
-    QAction* User1 = nullptr;
-    QAction* Cpu1 = nullptr;
-    QAction* Mystring2 = nullptr;
-    QMenu* N10 = nullptr;
-    QAction* User2 = nullptr;
-    QAction* Cpu2 = nullptr;
-    QAction* Mystring1 = nullptr;
-    QAction* N13 = nullptr;
-    QMenu* N25 = nullptr; // Сервис
-    QAction* N22 = nullptr;
-    QAction* N24 = nullptr;
-    QAction* N40 = nullptr;
-    QMenu* N37 = nullptr;
-    QAction* CpuUser1 = nullptr;
-    QAction* Cpu31 = nullptr;
-    QAction* N38 = nullptr;
-    QAction* Why1 = nullptr;     // "Почему такой ответ?"
-    QAction* Learned1 = nullptr; // "Выученное..."
-    QMenu* N11 = nullptr;        // С&правка
-    QAction* N12 = nullptr;
+    QMenu* m_systemMenu = nullptr; // &Система
+    QAction* m_newDialogueAction = nullptr;
+    QAction* m_completeAction = nullptr;
+    QMenu* m_statisticsMenu = nullptr;
+    QAction* m_incomingAction = nullptr;
+    QAction* m_outgoingAction = nullptr;
+    QAction* m_totalAction = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_exitAction = nullptr;
+    QMenu* m_settingsMenu = nullptr; // &Настройки
+    QAction* m_windowColourAction = nullptr;
+    QAction* m_paneColourAction = nullptr;
+    QAction* m_inputColourAction = nullptr;
+    QAction* m_captionColourAction = nullptr;
+    QMenu* m_lineColourMenu = nullptr;
+    QAction* m_userColourAction = nullptr;
+    QAction* m_programColourAction = nullptr;
+    QAction* m_inputTextColourAction = nullptr;
+    QMenu* m_fontMenu = nullptr;
+    QAction* m_userFontAction = nullptr;
+    QAction* m_programFontAction = nullptr;
+    QAction* m_inputFontAction = nullptr;
+    QAction* m_restoreAction = nullptr;
+    QMenu* m_serviceMenu = nullptr; // Сервис
+    QAction* m_keyboardAction = nullptr;
+    QAction* m_completionAction = nullptr;
+    QAction* m_fullScreenAction = nullptr;
+    QMenu* m_modeMenu = nullptr;
+    QAction* m_cpuUserAction = nullptr;
+    QAction* m_cpuCpuAction = nullptr;
+    QAction* m_editorAction = nullptr;
+    QAction* m_whyAction = nullptr;     // "Почему такой ответ?"
+    QAction* m_learnedAction = nullptr; // "Выученное..."
+    QMenu* m_helpMenu = nullptr;        // С&правка
+    QAction* m_aboutAction = nullptr;
 
     // What the colour and font dialogs hold.
-    QColor ColorDialog1;
-    QColor ColorDialog2; // user's lines
-    QColor ColorDialog3; // program's lines
-    QFont FontDialog1;   // user's lines
-    QFont FontDialog2;   // program's lines
-    QFont FontDialog3;   // input line
+    QColor m_colour;
+    QColor m_userColour;    // user's lines
+    QColor m_programColour; // program's lines
+    QFont m_userFont;       // user's lines
+    QFont m_programFont;    // program's lines
+    QFont m_inputFont;      // input line
 
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
-    TForm4* Form4 = nullptr;
-    LearnedWindow* Learned = nullptr; // made on first use
+    EditorWindow* m_editorWindow = nullptr;
+    AboutWindow* m_aboutWindow = nullptr;
+    KeyboardWindow* m_keyboardWindow = nullptr;
+    LearnedWindow* m_learnedWindow = nullptr; // made on first use
 
 signals:
     void statusPanelChanged();
@@ -210,9 +214,14 @@ private:
     void buildMenu();
     void buildTimers();
     void guarded(const std::function<void()>& handler);
+    void showInPanel0(Panel0 kind, const QString& text);
+    // A turn with the input line, or in Cpu\Cpu with the external file's phrase, whose
+    // reply then goes back to externalFile.
+    void takeTurn(const std::string& externalFile);
     // What the polling timers did at every tick, done once after every event that could
-    // change its outcome: the controls' state and focus (T1), the reserved-character guard
-    // over the whole line (T5), the idle count's next wake-up (T2).
+    // change its outcome: the controls' state and focus (Timer::ControlState), the
+    // reserved-character guard over the whole line (Timer::ReservedGuard), the idle count's next
+    // wake-up (Timer::IdleCount).
     void afterEvent();
     void queueAfterEvent();
     void guardInput();
@@ -250,24 +259,24 @@ private:
     Context m_ctx;
     DialogueOutput m_output;
     ReplyEngine m_replyEngine{m_ctx, m_output};
-    ReservedGuard m_reservedGuard; // T5
+    ReservedGuard m_reservedGuard; // Timer::ReservedGuard
 
     // Where the timers report. A knowledge base found missing at start is reported once, by
     // the window's creation; while it stays missing, what every timer meets because of it
     // is not reported again.
     class TimerErrors final : public ErrorReporter {
     public:
-        explicit TimerErrors(TForm1& form) : m_form(form) {}
+        explicit TimerErrors(MainWindow& form) : m_form(form) {}
         void report(const std::string& message) override;
         void reportWithDetail(const std::string& message, const std::string& detail) override;
 
     private:
         bool quiet();
-        TForm1& m_form;
+        MainWindow& m_form;
     };
     TimerErrors m_timerErrors{*this};
     bool m_knowledgeBaseMissing = false;
-    std::array<void (TForm1::*)(), kTimerCount> m_tickHandlers{};
+    std::array<void (MainWindow::*)(), kTimerCount> m_tickHandlers{};
     RepeatFilter m_repeats;
     bool m_startupArmed = false;
     ProgramLines m_programLines{m_ctx, m_output};
@@ -277,11 +286,12 @@ private:
     KnowledgeStatistics m_statistics{m_ctx};
     SelfTalk m_selfTalk{m_ctx};
     WordCompletion m_completion{m_ctx};
-    bool m_appMessageInstalled = false; // the last step of FormCreate
+    Panel0 m_panel0 = Panel0::Empty;
+    bool m_appMessageInstalled = false; // the last step of initialise
     bool m_inAfterEvent = false;
     bool m_afterEventQueued = false;
-    // The idle count (T2) ticks once a second on a grid from its arming; the ticks that
-    // cannot bring the idle prompt are counted when the one that can is due.
+    // The idle count (Timer::IdleCount) ticks once a second on a grid from its arming; the ticks
+    // that cannot bring the idle prompt are counted when the one that can is due.
     QTimer* m_idleTimer = nullptr;
     std::chrono::steady_clock::time_point m_idleOrigin;
     std::int64_t m_idleTicksCounted = 0;

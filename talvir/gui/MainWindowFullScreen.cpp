@@ -1,4 +1,4 @@
-#include "talvir/gui/TForm1.h"
+#include "talvir/gui/MainWindow.h"
 
 #include <QAction>
 #include <QFrame>
@@ -10,14 +10,14 @@
 #include <QToolButton>
 
 // "Full Screen" of the menu "Сервис": the window maximized with the pane, the bottom panel
-// and the input line stretched to it, and "Normal" back to the designed layout.
+// and the input line stretched to it, and "Normal" back to the fixed layout.
 namespace talvir {
 
-void TForm1::N40Click()
+void MainWindow::toggleFullScreen()
 {
-    const auto step = fullScreen::toggle(N40->isChecked());
-    N40->setChecked(step.checked);
-    N40->setText(QString::fromStdString(step.caption));
+    const auto step = fullScreen::toggle(m_fullScreenAction->isChecked());
+    m_fullScreenAction->setChecked(step.checked);
+    m_fullScreenAction->setText(QString::fromStdString(step.caption));
     if (step.maximize) {
         // The fixed border gives way while the window fills the screen.
         setMinimumSize(0, 0);
@@ -32,7 +32,7 @@ void TForm1::N40Click()
         }
         layOutForSize(maximized);
     } else {
-        // Back where it was before, in its designed size.
+        // Back where it was before, in its fixed size.
         const QRect normal = normalGeometry();
         setWindowState(windowState() & ~Qt::WindowMaximized);
         setFixedSize(m_designSize);
@@ -42,14 +42,14 @@ void TForm1::N40Click()
     }
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (N40 && N40->isChecked())
+    if (m_fullScreenAction && m_fullScreenAction->isChecked())
         layOutForSize(event->size());
 }
 
-void TForm1::layOutForSize(QSize windowSize)
+void MainWindow::layOutForSize(QSize windowSize)
 {
     // The layout's numbers count the outer size of a window whose frame and menu bar
     // together add a fixed margin to its client area (below the menu bar, status bar
@@ -60,16 +60,16 @@ void TForm1::layOutForSize(QSize windowSize)
                                  client + fullScreen::kFrameHeight));
 }
 
-void TForm1::layOut(const fullScreen::Layout& l)
+void MainWindow::layOut(const fullScreen::Layout& l)
 {
-    TabControl1->resize(l.tabControl1Width, l.tabControl1Height);
-    RE1->resize(l.re1Width, l.re1Height);
-    TabControl2->setGeometry(TabControl2->x(), l.tabControl2Top, l.tabControl2Width,
-                             TabControl2->height());
-    Speak->move(l.speakLeft, Speak->y());
-    EnRus->move(l.enRusLeft, EnRus->y());
-    Cancel->move(l.cancelLeft, Cancel->y());
-    Input->resize(l.inputWidth, Input->height());
+    m_panePanel->resize(l.tabControl1Width, l.tabControl1Height);
+    m_dialoguePane->resize(l.re1Width, l.re1Height);
+    m_inputPanel->setGeometry(m_inputPanel->x(), l.tabControl2Top, l.tabControl2Width,
+                              m_inputPanel->height());
+    m_speakButton->move(l.speakLeft, m_speakButton->y());
+    m_layoutButton->move(l.enRusLeft, m_layoutButton->y());
+    m_cancelButton->move(l.cancelLeft, m_cancelButton->y());
+    m_inputLine->resize(l.inputWidth, m_inputLine->height());
 }
 
 } // namespace talvir

@@ -2,8 +2,8 @@
 // hook, the opening of the virtual keyboard, and Enter as the window's default button
 // wherever the focus is. The rules live in talvir/input_aids.
 #include "qtplatform/QtText.h"
-#include "talvir/gui/TForm1.h"
-#include "talvir/gui/TForm4.h"
+#include "talvir/gui/KeyboardWindow.h"
+#include "talvir/gui/MainWindow.h"
 #include "talvir/input_aids/LayoutConverter.h"
 
 #include <QAction>
@@ -18,85 +18,87 @@ namespace talvir {
 using gui::fromQtLossy;
 using gui::toQt;
 
-void TForm1::buildAids()
+void MainWindow::buildAids()
 {
-    connect(EnRus, &QToolButton::clicked, this, [this] { guarded([this] { EnRusClick(); }); });
-    EnRusKey = new QAction(QStringLiteral("-"), this);
-    EnRusKey->setObjectName(QStringLiteral("EnRusKey"));
-    EnRusKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    addAction(EnRusKey);
-    connect(EnRusKey, &QAction::triggered, this, [this] {
+    connect(m_layoutButton, &QToolButton::clicked, this,
+            [this] { guarded([this] { convertInputLayout(); }); });
+    m_layoutShortcut = new QAction(QStringLiteral("-"), this);
+    m_layoutShortcut->setObjectName(QStringLiteral("EnRusKey"));
+    m_layoutShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addAction(m_layoutShortcut);
+    connect(m_layoutShortcut, &QAction::triggered, this, [this] {
         guarded([this] {
-            if (EnRus->isEnabled())
-                EnRusClick();
+            if (m_layoutButton->isEnabled())
+                convertInputLayout();
         });
     });
-    connect(N24, &QAction::triggered, this, [this] {
-        guarded([this] { N24Click(); });
+    connect(m_completionAction, &QAction::triggered, this, [this] {
+        guarded([this] { toggleCompletion(); });
         // A toggle that failed leaves the check mark as it was.
-        N24->setChecked(m_completion.on());
+        m_completionAction->setChecked(m_completion.on());
     });
-    connect(N23, &QAction::triggered, this, [this] { guarded([this] { N23Click(); }); });
-    connect(N22, &QAction::triggered, this, [this] { guarded([this] { N22Click(); }); });
+    connect(m_completeAction, &QAction::triggered, this,
+            [this] { guarded([this] { acceptCompletion(); }); });
+    connect(m_keyboardAction, &QAction::triggered, this,
+            [this] { guarded([this] { openKeyboard(); }); });
     qApp->installEventFilter(this);
 }
 
-void TForm1::EnRusClick()
+void MainWindow::convertInputLayout()
 {
     m_output.playCue(Player::MP, "Sound\\Button2.wav");
-    const std::string text = fromQtLossy(Input->text());
+    const std::string text = fromQtLossy(m_inputLine->text());
     const std::string converted = convertLayout(text);
     // Only a real change is written, so the line's change handling runs exactly then.
     if (converted != text)
-        Input->setText(toQt(converted));
+        m_inputLine->setText(toQt(converted));
 }
 
-void TForm1::N24Click()
+void MainWindow::toggleCompletion()
 {
     const std::string panel = m_completion.toggle();
-    N24->setChecked(m_completion.on());
-    setStatusPanel(0, toQt(panel));
+    m_completionAction->setChecked(m_completion.on());
+    showInPanel0(Panel0::Completion, toQt(panel));
 }
 
-void TForm1::T11Timer()
+void MainWindow::lookUpCompletion()
 {
-    setStatusPanel(0, toQt(m_completion.lookup(fromQtLossy(Input->text()))));
+    showInPanel0(Panel0::Completion, toQt(m_completion.lookup(fromQtLossy(m_inputLine->text()))));
 }
 
-void TForm1::N23Click()
+void MainWindow::acceptCompletion()
 {
-    const std::string text = fromQtLossy(Input->text());
+    const std::string text = fromQtLossy(m_inputLine->text());
     const std::string line = m_completion.accept(text, m_completion.completionTail());
     if (line != text)
-        Input->setText(toQt(line));
+        m_inputLine->setText(toQt(line));
 }
 
-void TForm1::AppMessage(int key)
+void MainWindow::keyHook(int key)
 {
     const auto k = key == Qt::Key_Up     ? WordCompletion::Key::Up
                    : key == Qt::Key_Down ? WordCompletion::Key::Down
                                          : WordCompletion::Key::Other;
     if (const auto shown = m_completion.keyDown(k))
-        setStatusPanel(0, toQt(*shown));
+        showInPanel0(Panel0::Completion, toQt(*shown));
 }
 
-void TForm1::N22Click()
+void MainWindow::openKeyboard()
 {
-    // The hidden default button holds the keyboard's copy of the completion.
-    Talk->setText(toQt(m_completion.completionTail()));
-    m_timers.disarm(Timer::T1);
+    m_timers.disarm(Timer::ControlState);
     setEnabled(false);
-    Form4->showKeyboard();
+    // The keyboard's F5 appends the completion as it stands now, however it changes later.
+    m_keyboardWindow->showKeyboard(m_completion.completionTail());
 }
 
-bool TForm1::aidsEvent(QObject* watched, QEvent* event)
+bool MainWindow::aidsEvent(QObject* watched, QEvent* event)
 {
     // Every key-down reaches a window first as a shortcut check, once per press and per
     // auto-repeat, before any shortcut or control acts on it; that is where the hook looks.
     if (event->type() == QEvent::ShortcutOverride && watched->isWindowType()) {
         if (m_appMessageInstalled) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            guarded([this, key] { AppMessage(key); });
+            guarded([this, key] { keyHook(key); });
         }
         return false;
     }
@@ -110,8 +112,8 @@ bool TForm1::aidsEvent(QObject* watched, QEvent* event)
     const auto mods = key->modifiers() & ~Qt::KeypadModifier;
     if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || mods != Qt::NoModifier)
         return false;
-    if (Talk->isEnabled())
-        Talk->click();
+    if (m_enterButton->isEnabled())
+        m_enterButton->click();
     return true;
 }
 

@@ -1,7 +1,7 @@
-#include "talvir/gui/TForm1.h"
+#include "talvir/gui/MainWindow.h"
 
 #include "qtplatform/QtText.h"
-#include "talvir/gui/TForm2.h"
+#include "talvir/gui/EditorWindow.h"
 #include "talvir/gui/WidgetStyle.h"
 
 #include <QAction>
@@ -23,27 +23,27 @@ namespace {
 // The input line's font dialog offers its one size.
 constexpr int kInputLineSize = 8;
 
-QColor& colourOf(TForm1& f, AppearanceWindow::Dialog d)
+QColor& colourOf(MainWindow& f, AppearanceWindow::Dialog d)
 {
     switch (d) {
     case AppearanceWindow::Dialog::Colour2:
-        return f.ColorDialog2;
+        return f.m_userColour;
     case AppearanceWindow::Dialog::Colour3:
-        return f.ColorDialog3;
+        return f.m_programColour;
     default:
-        return f.ColorDialog1;
+        return f.m_colour;
     }
 }
 
-QFont& fontOf(TForm1& f, AppearanceWindow::Dialog d)
+QFont& fontOf(MainWindow& f, AppearanceWindow::Dialog d)
 {
     switch (d) {
     case AppearanceWindow::Dialog::Font1:
-        return f.FontDialog1;
+        return f.m_userFont;
     case AppearanceWindow::Dialog::Font2:
-        return f.FontDialog2;
+        return f.m_programFont;
     default:
-        return f.FontDialog3;
+        return f.m_inputFont;
     }
 }
 
@@ -55,84 +55,84 @@ bool isColourDialog(AppearanceWindow::Dialog d)
 
 } // namespace
 
-void TForm1::connectAppearanceCommands()
+void MainWindow::connectAppearanceCommands()
 {
-    const std::pair<QAction*, void (TForm1::*)()> commands[] = {
-        {N6, &TForm1::N6Click},
-        {N21, &TForm1::N21Click},
-        {N16, &TForm1::N16Click},
-        {N9, &TForm1::N9Click},
-        {User1, &TForm1::User1Click},
-        {Cpu1, &TForm1::Cpu1Click},
-        {Mystring2, &TForm1::Mystring2Click},
-        {User2, &TForm1::User2Click},
-        {Cpu2, &TForm1::Cpu2Click},
-        {Mystring1, &TForm1::Mystring1Click},
-        {N13, &TForm1::N13Click},
-        {N12, &TForm1::N12Click},
+    const std::pair<QAction*, void (MainWindow::*)()> commands[] = {
+        {m_windowColourAction, &MainWindow::chooseWindowColour},
+        {m_paneColourAction, &MainWindow::choosePaneColour},
+        {m_inputColourAction, &MainWindow::chooseInputColour},
+        {m_captionColourAction, &MainWindow::chooseCaptionColours},
+        {m_userColourAction, &MainWindow::chooseUserLineColour},
+        {m_programColourAction, &MainWindow::chooseProgramLineColour},
+        {m_inputTextColourAction, &MainWindow::chooseInputTextColour},
+        {m_userFontAction, &MainWindow::chooseUserLineFont},
+        {m_programFontAction, &MainWindow::chooseProgramLineFont},
+        {m_inputFontAction, &MainWindow::chooseInputFont},
+        {m_restoreAction, &MainWindow::restoreSettings},
+        {m_aboutAction, &MainWindow::showAbout},
     };
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this,
                 [this, h = handler] { guarded([this, h] { (this->*h)(); }); });
     // Qt flips the check mark before it reports the click; the handler reads the mode as
     // it was before the click.
-    connect(N40, &QAction::triggered, this, [this](bool checked) {
-        N40->setChecked(!checked);
-        guarded([this] { N40Click(); });
+    connect(m_fullScreenAction, &QAction::triggered, this, [this](bool checked) {
+        m_fullScreenAction->setChecked(!checked);
+        guarded([this] { toggleFullScreen(); });
     });
 }
 
-void TForm1::appearance(AppearanceCommand command)
+void MainWindow::appearance(AppearanceCommand command)
 {
     runAppearanceCommand(command, *this);
 }
 
-void TForm1::N6Click()
+void MainWindow::chooseWindowColour()
 {
-    appearance(AppearanceCommand::N6);
+    appearance(AppearanceCommand::WindowColour);
 }
-void TForm1::N21Click()
+void MainWindow::choosePaneColour()
 {
-    appearance(AppearanceCommand::N21);
+    appearance(AppearanceCommand::PaneColour);
 }
-void TForm1::N16Click()
+void MainWindow::chooseInputColour()
 {
-    appearance(AppearanceCommand::N16);
+    appearance(AppearanceCommand::InputColour);
 }
-void TForm1::N9Click()
+void MainWindow::chooseCaptionColours()
 {
-    appearance(AppearanceCommand::N9);
+    appearance(AppearanceCommand::CaptionColours);
 }
-void TForm1::User1Click()
+void MainWindow::chooseUserLineColour()
 {
-    appearance(AppearanceCommand::User1);
+    appearance(AppearanceCommand::UserLineColour);
 }
-void TForm1::Cpu1Click()
+void MainWindow::chooseProgramLineColour()
 {
-    appearance(AppearanceCommand::Cpu1);
+    appearance(AppearanceCommand::ProgramLineColour);
 }
-void TForm1::Mystring2Click()
+void MainWindow::chooseInputTextColour()
 {
-    appearance(AppearanceCommand::Mystring2);
+    appearance(AppearanceCommand::InputTextColour);
 }
-void TForm1::User2Click()
+void MainWindow::chooseUserLineFont()
 {
-    appearance(AppearanceCommand::User2);
+    appearance(AppearanceCommand::UserLineFont);
 }
-void TForm1::Cpu2Click()
+void MainWindow::chooseProgramLineFont()
 {
-    appearance(AppearanceCommand::Cpu2);
+    appearance(AppearanceCommand::ProgramLineFont);
 }
-void TForm1::Mystring1Click()
+void MainWindow::chooseInputFont()
 {
-    appearance(AppearanceCommand::Mystring1);
+    appearance(AppearanceCommand::InputFont);
 }
-void TForm1::N13Click()
+void MainWindow::restoreSettings()
 {
     restoreFirstSettings(*this);
 }
 
-bool TForm1::runDialog(Dialog dialog)
+bool MainWindow::runDialog(Dialog dialog)
 {
     if (isColourDialog(dialog)) {
         QColor& held = colourOf(*this, dialog);
@@ -154,7 +154,7 @@ bool TForm1::runDialog(Dialog dialog)
     return true;
 }
 
-void TForm1::applyDialog(Dialog dialog, Target target)
+void MainWindow::applyDialog(Dialog dialog, Target target)
 {
     if (isColourDialog(dialog)) {
         const QColor c = colourOf(*this, dialog);
@@ -178,7 +178,7 @@ void TForm1::applyDialog(Dialog dialog, Target target)
             // The selected text of the pane, or with no selection its insertion point.
             QTextCharFormat format;
             format.setForeground(c);
-            RE1->mergeCurrentCharFormat(format);
+            m_dialoguePane->mergeCurrentCharFormat(format);
             return;
         }
         case Target::InputFaceAndStyle:
@@ -193,28 +193,28 @@ void TForm1::applyDialog(Dialog dialog, Target target)
         format.setFontPointSize(f.pointSizeF());
         format.setFontWeight(f.bold() ? QFont::Bold : QFont::Normal);
         format.setFontItalic(f.italic());
-        RE1->mergeCurrentCharFormat(format);
+        m_dialoguePane->mergeCurrentCharFormat(format);
     } else if (target == Target::InputFaceAndStyle) {
-        QFont input = Input->font(); // its size stays
+        QFont input = m_inputLine->font(); // its size stays
         input.setFamily(f.family());
         input.setBold(f.bold());
         input.setItalic(f.italic());
-        Input->setFont(input);
+        m_inputLine->setFont(input);
     }
 }
 
-void TForm1::setRestoreMark(bool on)
+void MainWindow::setRestoreMark(bool on)
 {
-    N13->setChecked(on);
+    m_restoreAction->setChecked(on);
 }
 
-void TForm1::restoreEditorFields(const std::string& path, int spin)
+void MainWindow::restoreEditorFields(const std::string& path, int spin)
 {
-    if (Form2)
-        Form2->restoreFields(toQt(path), spin);
+    if (m_editorWindow)
+        m_editorWindow->restoreFields(toQt(path), spin);
 }
 
-void TForm1::setColour(Colour what, std::int32_t value)
+void MainWindow::setColour(Colour what, std::int32_t value)
 {
     const QColor c = gui::fromColourValue(value);
     switch (what) {
@@ -231,69 +231,69 @@ void TForm1::setColour(Colour what, std::int32_t value)
         break;
     }
     case Colour::Pane:
-        gui::setTextColour(RE1, QPalette::Base, c);
+        gui::setTextColour(m_dialoguePane, QPalette::Base, c);
         break;
     case Colour::InputBackground:
-        gui::setTextColour(Input, QPalette::Base, c);
+        gui::setTextColour(m_inputLine, QPalette::Base, c);
         break;
     case Colour::SpeakCaption:
-        gui::setTextColour(Speak, QPalette::ButtonText, c);
+        gui::setTextColour(m_speakButton, QPalette::ButtonText, c);
         break;
     case Colour::CancelCaption:
-        gui::setTextColour(Cancel, QPalette::ButtonText, c);
+        gui::setTextColour(m_cancelButton, QPalette::ButtonText, c);
         break;
     case Colour::EnRusCaption:
-        gui::setTextColour(EnRus, QPalette::ButtonText, c);
+        gui::setTextColour(m_layoutButton, QPalette::ButtonText, c);
         break;
     case Colour::UserLines:
-        ColorDialog2 = c;
+        m_userColour = c;
         break;
     case Colour::ProgramLines:
-        ColorDialog3 = c;
+        m_programColour = c;
         break;
     case Colour::InputText:
-        gui::setTextColour(Input, QPalette::Text, c);
+        gui::setTextColour(m_inputLine, QPalette::Text, c);
         break;
     case Colour::ColourDialog1:
-        ColorDialog1 = c;
+        m_colour = c;
         break;
     }
 }
 
 // The font a start-up row or the restore command changes; the input line's own font is
 // changed on the line itself.
-static QFont& heldFont(TForm1& f, AppearanceTarget::Font which)
+static QFont& heldFont(MainWindow& f, AppearanceTarget::Font which)
 {
     switch (which) {
     case AppearanceTarget::Font::UserLines:
-        return f.FontDialog1;
+        return f.m_userFont;
     case AppearanceTarget::Font::ProgramLines:
-        return f.FontDialog2;
+        return f.m_programFont;
     case AppearanceTarget::Font::InputDialog:
     case AppearanceTarget::Font::InputLine:
         break;
     }
-    return f.FontDialog3;
+    return f.m_inputFont;
 }
 
 template <class Change>
-static void changeFont(TForm1& f, AppearanceTarget::Font which, Change change)
+static void changeFont(MainWindow& f, AppearanceTarget::Font which, Change change)
 {
     if (which == AppearanceTarget::Font::InputLine) {
-        QFont input = f.Input->font();
+        QFont input = f.m_inputLine->font();
         change(input);
-        f.Input->setFont(input);
+        f.m_inputLine->setFont(input);
     } else {
         change(heldFont(f, which));
     }
 }
 
-void TForm1::setFace(Font which, const std::string& face)
+void MainWindow::setFace(Font which, const std::string& face)
 {
     changeFont(*this, which, [&](QFont& f) { f.setFamily(toQt(face)); });
 }
 
-void TForm1::setStyle(Font which, settings::FontStyle style)
+void MainWindow::setStyle(Font which, settings::FontStyle style)
 {
     changeFont(*this, which, [&](QFont& f) {
         f.setBold(style.bold);
@@ -301,7 +301,7 @@ void TForm1::setStyle(Font which, settings::FontStyle style)
     });
 }
 
-void TForm1::setSize(Font which, int points)
+void MainWindow::setSize(Font which, int points)
 {
     if (points > 0)
         changeFont(*this, which, [&](QFont& f) { f.setPointSize(points); });

@@ -11,40 +11,40 @@ class QRadioButton;
 
 namespace talvir {
 
-class TForm1;
+class MainWindow;
 namespace gui {
 class SpinEdit;
 }
 
 // "Редактор": the settings of the external phrase file. The self-talk driver reads the
 // fields directly, so what they hold is in force, confirmed or not.
-class TForm2 : public QWidget {
+class EditorWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(TForm1& main, QWidget* parent = nullptr);
+    explicit EditorWindow(MainWindow& main, QWidget* parent = nullptr);
 
     // Shown by the main window's "Ре&дактор" with these field values.
     void showWith(const QString& path, int spin);
     // The restore command of the appearance settings; not a change of the user's.
     void restoreFields(const QString& path, int spin);
 
-    void RB1Click();
-    void RB2Click();
-    void Edit1Change();
-    void SpinEdit1Change();
-    void Button1Click(); // Хорошо
-    void Button2Click(); // Отмена
+    void chooseEnterVariant();
+    void chooseTimerVariant();
+    void pathChanged();
+    void periodChanged();
+    void confirm(); // Хорошо
+    void cancel();  // Отмена
 
-    QFrame* Bevel1 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QRadioButton* RB1 = nullptr;
-    QRadioButton* RB2 = nullptr;
-    gui::SpinEdit* SpinEdit1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
+    QFrame* m_bevel = nullptr;
+    QGroupBox* m_pathBox = nullptr;
+    QLineEdit* m_pathEdit = nullptr;
+    QGroupBox* m_variantBox = nullptr;
+    QRadioButton* m_enterVariant = nullptr;
+    QRadioButton* m_timerVariant = nullptr;
+    gui::SpinEdit* m_periodEdit = nullptr;
+    QLabel* m_secondsLabel = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 protected:
     // The window manager's close goes the way of "Отмена".
@@ -53,7 +53,7 @@ protected:
 private:
     void leave();
 
-    TForm1& m_main;
+    MainWindow& m_main;
     bool m_restoring = false;
 };
 

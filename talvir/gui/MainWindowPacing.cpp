@@ -2,7 +2,7 @@
 // the intro shake, the farewell and the knowledge-base numbers. The rules live in
 // talvir/pacing; these handlers only move the window and touch its widgets.
 #include "qtplatform/QtText.h"
-#include "talvir/gui/TForm1.h"
+#include "talvir/gui/MainWindow.h"
 
 #include "talvir/gui/WindowSystem.h"
 #include "talvir/shell/MainWindowRules.h"
@@ -29,33 +29,33 @@ void setTopMenusEnabled(std::initializer_list<QMenu*> menus, bool enabled)
 
 } // namespace
 
-void TForm1::T2Timer()
+void MainWindow::countIdleSecond()
 {
-    m_repeats.run("T2Timer", [this] { m_programLines.T2Timer(); });
+    m_repeats.run("countIdleSecond", [this] { m_programLines.countIdleSecond(); });
 }
 
 namespace {
-constexpr int kIdleTickMs = 1000;    // the interval of T2
+constexpr int kIdleTickMs = 1000;    // the interval of Timer::IdleCount
 constexpr int kLowestThreshold = 90; // no idle prompt before this many ticks
 } // namespace
 
-void TForm1::startIdleCount()
+void MainWindow::startIdleCount()
 {
     m_idleOrigin = std::chrono::steady_clock::now();
     m_idleTicksCounted = 0;
     scheduleIdle();
 }
 
-std::int64_t TForm1::idleTicksElapsed() const
+std::int64_t MainWindow::idleTicksElapsed() const
 {
     const auto elapsed = std::chrono::steady_clock::now() - m_idleOrigin;
     return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / kIdleTickMs;
 }
 
-void TForm1::scheduleIdle()
+void MainWindow::scheduleIdle()
 {
     m_idleSeen = m_ctx.state.idleTicks;
-    if (!m_timers.armed(Timer::T2)) {
+    if (!m_timers.armed(Timer::IdleCount)) {
         m_idleTimer->stop();
         return;
     }
@@ -69,9 +69,9 @@ void TForm1::scheduleIdle()
     m_idleTimer->start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
 }
 
-void TForm1::syncIdle()
+void MainWindow::syncIdle()
 {
-    if (!m_timers.armed(Timer::T2) || m_ctx.state.idleTicks == m_idleSeen)
+    if (!m_timers.armed(Timer::IdleCount) || m_ctx.state.idleTicks == m_idleSeen)
         return;
     // A turn or the prompt started the count again: it counts from the next tick.
     if (m_ctx.state.idleTicks < m_idleSeen)
@@ -79,10 +79,10 @@ void TForm1::syncIdle()
     scheduleIdle();
 }
 
-void TForm1::idleWake()
+void MainWindow::idleWake()
 {
     const std::int64_t now = std::max(idleTicksElapsed(), m_idleTicksCounted + 1);
-    // The ticks passed in silence only counted; the last one is a tick of T2 itself.
+    // The ticks passed in silence only counted; the last one is a tick of Timer::IdleCount itself.
     const std::int64_t silent = now - m_idleTicksCounted - 1;
     auto& idle = m_ctx.state.idleTicks;
     if (idle < kLowestThreshold - 1)
@@ -90,52 +90,53 @@ void TForm1::idleWake()
             static_cast<std::int32_t>(std::min<std::int64_t>(idle + silent, kLowestThreshold - 1));
     m_idleTicksCounted = now;
     m_idleSeen = m_ctx.state.idleTicks;
-    guarded([this] { T2Timer(); });
+    guarded([this] { countIdleSecond(); });
     if (m_ctx.state.idleTicks == m_idleSeen)
         scheduleIdle(); // a tick that failed and left the count: try again at the next one
 }
 
-void TForm1::T9Timer()
+void MainWindow::sayRemark()
 {
-    m_repeats.run("T9Timer", [this] { m_programLines.T9Timer(); });
+    m_repeats.run("sayRemark", [this] { m_programLines.sayRemark(); });
 }
 
-void TForm1::T10Timer()
+void MainWindow::sayGreeting()
 {
-    m_repeats.run("T10Timer", [this] { m_programLines.T10Timer(); });
+    m_repeats.run("sayGreeting", [this] { m_programLines.sayGreeting(); });
 }
 
-void TForm1::T13Timer()
+void MainWindow::sayTailLine()
 {
-    m_repeats.run("T13Timer", [this] { m_programLines.T13Timer(); });
+    m_repeats.run("sayTailLine", [this] { m_programLines.sayTailLine(); });
 }
 
-void TForm1::T12Timer()
+void MainWindow::writeLogHeader()
 {
-    m_repeats.run("T12Timer", [this] { m_dialogueLog.T12Timer(); });
+    m_repeats.run("writeLogHeader", [this] { m_dialogueLog.writeLogHeader(); });
     armStartupOneShots();
 }
 
-void TForm1::T8Timer()
+void MainWindow::countStatistics()
 {
-    m_repeats.run("T8Timer", [this] {
-        m_statistics.T8Timer([this](KnowledgeStatistics::Item item, const std::string& suffix) {
-            QAction* a = item == KnowledgeStatistics::Item::Incoming   ? N18
-                         : item == KnowledgeStatistics::Item::Outgoing ? N19
-                                                                       : N20;
-            a->setText(a->text() + gui::toQt(suffix));
-        });
+    m_repeats.run("countStatistics", [this] {
+        m_statistics.countStatistics(
+            [this](KnowledgeStatistics::Item item, const std::string& suffix) {
+                QAction* a = item == KnowledgeStatistics::Item::Incoming   ? m_incomingAction
+                             : item == KnowledgeStatistics::Item::Outgoing ? m_outgoingAction
+                                                                           : m_totalAction;
+                a->setText(a->text() + gui::toQt(suffix));
+            });
     });
 }
 
-void TForm1::T7Timer()
+void MainWindow::shakeIntro()
 {
-    m_repeats.run("T7Timer", [this] {
+    m_repeats.run("shakeIntro", [this] {
         const auto steps = m_intro.begin();
         if (!steps)
             return;
-        Input->setReadOnly(true);
-        setTopMenusEnabled({N1, N5, N11, N25}, false);
+        m_inputLine->setReadOnly(true);
+        setTopMenusEnabled({m_systemMenu, m_settingsMenu, m_helpMenu, m_serviceMenu}, false);
         // Every jump within this one tick: the top edge first, then the left edge. Each
         // jump is sent to the display at once and held a moment, or only the last would
         // ever be seen.
@@ -148,19 +149,19 @@ void TForm1::T7Timer()
         if (const QScreen* screen =
                 this->screen() ? this->screen() : QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - frameGeometry().center() + pos());
-        Input->setReadOnly(false);
-        setTopMenusEnabled({N1, N5, N11}, true);
+        m_inputLine->setReadOnly(false);
+        setTopMenusEnabled({m_systemMenu, m_settingsMenu, m_helpMenu}, true);
         m_intro.finish();
-        setTopMenusEnabled({N25}, true);
+        setTopMenusEnabled({m_serviceMenu}, true);
     });
 }
 
-void TForm1::T4Timer()
+void MainWindow::farewellTick()
 {
-    m_repeats.run("T4Timer", [this] {
-        const Farewell::Tick tick = m_farewell.T4Timer();
+    m_repeats.run("farewellTick", [this] {
+        const Farewell::Tick tick = m_farewell.farewellTick();
         if (tick.leave) {
-            N4Click();
+            exitProgram();
             return;
         }
         const QRect outer = frameGeometry();
@@ -176,7 +177,7 @@ void TForm1::T4Timer()
     });
 }
 
-void TForm1::N2Click()
+void MainWindow::newDialogue()
 {
     // A knowledge base still missing is said once more, for this command; the one-shots
     // that the new dialogue arms then stay quiet about it.
@@ -185,10 +186,10 @@ void TForm1::N2Click()
         m_services.errors.reportWithDetail(missing->what(), missing->detail());
     }
     m_dialogueLog.newDialogue();
-    Input->clear();
+    m_inputLine->clear();
 }
 
-void TForm1::N4Click()
+void MainWindow::exitProgram()
 {
     // The window stays open, with its transcript, when the log cannot be written.
     m_dialogueLog.appendToFile();
