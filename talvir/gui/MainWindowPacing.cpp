@@ -133,8 +133,13 @@ void MainWindow::shakeIntro()
 {
     m_repeats.run("shakeIntro", [this] {
         const auto steps = m_intro.begin();
-        if (!steps)
+        if (!steps) {
+            // The switch reads NO, and only a new reading of the settings can change that
+            // (a new dialogue, or the editor's save, both arm the intro again): the timer
+            // waits without ticking.
+            m_timers.park(Timer::IntroShake);
             return;
+        }
         m_inputLine->setReadOnly(true);
         setTopMenusEnabled({m_systemMenu, m_settingsMenu, m_helpMenu, m_serviceMenu}, false);
         // Every jump within this one tick: the top edge first, then the left edge. Each

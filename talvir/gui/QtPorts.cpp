@@ -42,8 +42,25 @@ void QtTimers::arm(Timer t)
             m_onArm[at(t)]();
         return;
     }
+    m_parked[at(t)] = false;
     if (!timer(t).isActive())
         timer(t).start();
+}
+
+void QtTimers::park(Timer t)
+{
+    if (m_followed[at(t)] || !timer(t).isActive())
+        return;
+    timer(t).stop();
+    m_parked[at(t)] = true;
+}
+
+void QtTimers::wake(Timer t)
+{
+    if (!m_parked[at(t)])
+        return;
+    m_parked[at(t)] = false;
+    timer(t).start();
 }
 
 void QtTimers::disarm(Timer t)
@@ -56,6 +73,7 @@ void QtTimers::disarm(Timer t)
             m_onDisarm[at(t)]();
         return;
     }
+    m_parked[at(t)] = false;
     timer(t).stop();
 }
 
@@ -70,7 +88,7 @@ void QtTimers::setInterval(Timer t, int milliseconds)
 
 bool QtTimers::armed(Timer t) const
 {
-    return m_followed[at(t)] ? m_raised[at(t)] : m_timers[at(t)]->isActive();
+    return m_followed[at(t)] ? m_raised[at(t)] : m_timers[at(t)]->isActive() || m_parked[at(t)];
 }
 
 int QtTimers::interval(Timer t) const

@@ -33,12 +33,20 @@ public:
     void followEvents(Timer t, std::function<void()> onArm = {},
                       std::function<void()> onDisarm = {});
 
+    // An armed timer whose ticks cannot change anything until something outside happens
+    // (the intro waits for a settings switch): its QTimer stops, it stays armed for the
+    // engine, and wake() starts it again. Arming or disarming it ends the pause.
+    void park(Timer t);
+    void wake(Timer t);
+    bool parked(Timer t) const { return m_parked[at(t)]; }
+
 private:
     static size_t at(Timer t) { return static_cast<size_t>(t) - 1; }
     std::array<QTimer*, kTimerCount> m_timers{};
     std::array<int, kTimerCount> m_intervals{};
     std::array<bool, kTimerCount> m_followed{};
     std::array<bool, kTimerCount> m_raised{};
+    std::array<bool, kTimerCount> m_parked{};
     std::array<std::function<void()>, kTimerCount> m_onArm;
     std::array<std::function<void()>, kTimerCount> m_onDisarm;
 };

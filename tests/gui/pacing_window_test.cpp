@@ -5,12 +5,16 @@
 #include "support/InstalledConfig.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/MainWindow.h"
+#include "talvir/pacing/ExternalFileSettings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -40,6 +44,42 @@ struct PacingWindow : ::testing::Test, test::WindowWorld {
 
     QRect outer() const { return form->frameGeometry(); }
 };
+
+// With the visual effect off the intro waits without ticking: one tick reads the switch
+// and the timer pauses, still armed. A change of the file alone changes nothing, since the
+// program reads its settings list again only at a new dialogue or when the editor saves;
+// the editor's save then runs the intro at once.
+TEST_F(PacingWindow, WithTheVisualEffectOffTheIntroWaitsForTheSettingsWithoutTicking)
+{
+    auto config = test::installedConfig();
+    config[settings::row::SoundEffect - 1] = "Sound effect=No";
+    config[settings::row::VisualEffect - 1] = "Visual effect=No";
+    work.writeUtf8Lines("Config.ini", config);
+    form->context().configFile.load(form->context().dir);
+    QTimer& intro = form->timers().timer(Timer::IntroShake);
+    QSignalSpy ticks(&intro, &QTimer::timeout);
+    form->timers().arm(Timer::IntroShake);
+    QTest::qWait(300); // thirty ticks of a polling timer
+    EXPECT_EQ(ticks.count(), 1);
+    EXPECT_TRUE(form->timers().armed(Timer::IntroShake));
+    EXPECT_FALSE(intro.isActive());
+
+    config[settings::row::VisualEffect - 1] = "Visual effect=Yes";
+    work.writeUtf8Lines("Config.ini", config);
+    QTest::qWait(100);
+    EXPECT_EQ(ticks.count(), 1);
+    EXPECT_TRUE(form->timers().armed(Timer::IntroShake));
+
+    random.push(125);
+    for (int i = 0; i < 125; ++i)
+        random.push({95 + i % 11, 95 + (i * 7) % 11});
+    ExternalFileSettings(form->context()).confirm("D:\\Txt.Dat", "1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->timers().armed(Timer::IntroShake); }, 5000))
+        << "the intro never ran after the settings were read again";
+    EXPECT_EQ(ticks.count(), 2);
+    EXPECT_TRUE(form->timers().armed(Timer::Greeting));
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+}
 
 TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingArmed)
 {
