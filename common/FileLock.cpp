@@ -1,6 +1,8 @@
 #include "common/FileLock.h"
 
 #include "common/Cp1251.h"
+#include "common/Error.h"
+#include "common/StorageCalls.h"
 #include "common/WorkDir.h"
 
 #include <cerrno>
@@ -33,7 +35,11 @@ std::filesystem::path FileLock::lockPathFor(const std::filesystem::path& target)
     return real.parent_path() / ("." + lowered + ".lock");
 }
 
-FileLock::FileLock(const std::filesystem::path& target)
+FileLock::FileLock(const std::filesystem::path& target) : FileLock(target, StorageCalls::system())
+{
+}
+
+FileLock::FileLock(const std::filesystem::path& target, StorageCalls& calls)
 {
     const auto path = lockPathFor(target);
     m_key = path.string();
@@ -42,11 +48,21 @@ FileLock::FileLock(const std::filesystem::path& target)
         m_fd = it->second.fd;
         return;
     }
-    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd < 0)
-        return;
+    m_fd = calls.openLock(path, true);
+    if (m_fd < 0) {
+        int error = errno;
+        m_fd = calls.openLock(path, false);
+        if (m_fd < 0) {
+            // A lock file that is missing says less than why it could not be made.
+            if (errno != ENOENT)
+                error = errno;
+            m_failure = "Cannot lock " + path.string() + ": " + systemReason(error);
+            return;
+        }
+    }
     while (::flock(m_fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
+            m_failure = "Cannot lock " + path.string() + ": " + systemReason(errno);
             ::close(m_fd);
             m_fd = -1;
             return;

@@ -1,5 +1,7 @@
 #include "common/StorageCalls.h"
 
+#include "common/FolderSharing.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -47,6 +49,24 @@ bool StorageCalls::syncDirectory(const std::filesystem::path& directory)
 bool StorageCalls::remove(const std::filesystem::path& path)
 {
     return ::unlink(path.c_str()) == 0;
+}
+
+int StorageCalls::openLock(const std::filesystem::path& path, bool writable)
+{
+    if (!writable)
+        return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    const int made = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (made >= 0) {
+        shareLikeFolder(made, path.parent_path());
+        return made;
+    }
+    if (errno != EEXIST)
+        return -1;
+    // Another process made it meanwhile, or it is a link to a file that is missing.
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
 }
 
 StorageCalls& StorageCalls::system()

@@ -17,6 +17,9 @@ public:
     virtual bool rename(const std::filesystem::path& from, const std::filesystem::path& to);
     virtual bool syncDirectory(const std::filesystem::path& directory);
     virtual bool remove(const std::filesystem::path& path);
+    // Opens a lock file: for writing, made when missing (shared as its folder is); or for
+    // reading only, which is enough for a lock. Returns the descriptor, or -1 with errno set.
+    virtual int openLock(const std::filesystem::path& path, bool writable);
 
     // The real calls.
     static StorageCalls& system();

@@ -3,6 +3,8 @@
 #include "common/Cp1251.h"
 #include "common/Error.h"
 #include "common/FileLock.h"
+#include "common/FolderSharing.h"
+#include "common/Journal.h"
 #include "common/LineCache.h"
 #include "common/TextCheck.h"
 #include "common/TextFiles.h"
@@ -26,8 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kTempMarker = ".talvir-tmp-";
-constexpr std::string_view kJournalPrefix = ".talvir-journal-";
-constexpr std::string_view kJournalHeader = "talvir journal 1";
+constexpr std::string_view kJournalPrefix = Journal::kPrefix;
 
 // A name no other writer picks, now or after this process id has been reused.
 std::string uniqueId()
@@ -75,134 +76,6 @@ std::string lowered(std::string_view text)
     return out;
 }
 
-// Paths go into the journal as hex, so no byte of a name can break its lines.
-std::string toHex(const std::string& bytes)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
-std::optional<std::string> fromHex(std::string_view hex)
-{
-    if (hex.size() % 2 != 0)
-        return std::nullopt;
-    auto value = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
-    std::string out;
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = value(hex[i]);
-        const int lo = value(hex[i + 1]);
-        if (hi < 0 || lo < 0)
-            return std::nullopt;
-        out += static_cast<char>(hi * 16 + lo);
-    }
-    return out;
-}
-
-std::uint64_t fnv1a(std::string_view bytes)
-{
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-std::vector<std::string_view> split(std::string_view text, char by)
-{
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(by, start);
-        parts.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
-        if (at == std::string_view::npos)
-            return parts;
-        start = at + 1;
-    }
-}
-
-struct JournalEntry {
-    fs::path named;
-    fs::path real;
-    fs::path temp;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::optional<std::uint64_t> appendAt;
-};
-
-std::string journalText(const std::vector<JournalEntry>& entries)
-{
-    std::string body = std::string(kJournalHeader) + "\n";
-    for (const auto& e : entries) {
-        body += (e.appendAt ? "append\t" : "rename\t") + toHex(e.named.string()) + "\t" +
-                toHex(e.real.string()) + "\t" + toHex(e.temp.string()) + "\t" +
-                std::to_string(e.device) + "\t" + std::to_string(e.inode);
-        if (e.appendAt)
-            body += "\t" + std::to_string(*e.appendAt);
-        body += "\n";
-    }
-    return body + "end\t" + std::to_string(entries.size()) + "\t" + std::to_string(fnv1a(body)) +
-           "\n";
-}
-
-// The entries of a journal, or nullopt for a file that is no complete journal.
-std::optional<std::vector<JournalEntry>> parseJournal(const fs::path& path)
-{
-    const auto bytes = readBytes(path);
-    if (!bytes)
-        return std::nullopt;
-    const std::string_view text(*bytes);
-    const size_t endLine = text.rfind("end\t");
-    if (endLine == std::string_view::npos || !text.ends_with("\n"))
-        return std::nullopt;
-    const std::string_view body = text.substr(0, endLine);
-    const auto end = split(text.substr(endLine, text.size() - endLine - 1), '\t');
-    if (end.size() != 3 || end[2] != std::to_string(fnv1a(body)))
-        return std::nullopt;
-    auto lines = split(body, '\n');
-    if (lines.empty() || lines.front() != kJournalHeader || lines.back() != "")
-        return std::nullopt;
-    std::vector<JournalEntry> entries;
-    for (size_t i = 1; i + 1 < lines.size(); ++i) {
-        const auto f = split(lines[i], '\t');
-        const bool appending = f.size() == 7 && f[0] == "append";
-        if (!appending && (f.size() != 6 || f[0] != "rename"))
-            return std::nullopt;
-        const auto named = fromHex(f[1]);
-        const auto real = fromHex(f[2]);
-        const auto temp = fromHex(f[3]);
-        if (!named || !real || !temp)
-            return std::nullopt;
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        if (std::from_chars(f[4].data(), f[4].data() + f[4].size(), device).ec != std::errc() ||
-            std::from_chars(f[5].data(), f[5].data() + f[5].size(), inode).ec != std::errc())
-            return std::nullopt;
-        std::optional<std::uint64_t> appendAt;
-        if (appending) {
-            std::uint64_t at = 0;
-            if (std::from_chars(f[6].data(), f[6].data() + f[6].size(), at).ec != std::errc())
-                return std::nullopt;
-            appendAt = at;
-        }
-        entries.push_back({*named, *real, *temp, device, inode, appendAt});
-    }
-    if (end[1] != std::to_string(entries.size()))
-        return std::nullopt;
-    return entries;
-}
-
 std::vector<fs::path> journalsIn(const fs::path& folder)
 {
     std::vector<fs::path> found;
@@ -224,7 +97,12 @@ bool applyAppend(StorageCalls& calls, const fs::path& temp, const fs::path& real
     const auto bytes = readBytes(temp);
     if (!bytes)
         return false;
-    const int fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(real.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            shareLikeFolder(fd, real.parent_path());
+    }
     if (fd < 0)
         return false;
     struct stat st {};
@@ -244,13 +122,6 @@ bool applyAppend(StorageCalls& calls, const fs::path& temp, const fs::path& real
     }
     // Gone only once the bytes are safe: a temporary still there means "not added yet".
     return calls.remove(temp);
-}
-
-bool sameFile(const fs::path& path, std::uint64_t device, std::uint64_t inode)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == device &&
-           static_cast<std::uint64_t>(st.st_ino) == inode;
 }
 
 } // namespace
@@ -306,16 +177,32 @@ void Transaction::lockAndRecover()
         for (const auto& lock : order) {
             const auto it = std::find_if(m_targets.begin(), m_targets.end(),
                                          [&](const Target& t) { return t.lock == lock; });
-            m_locks.push_back(std::make_unique<FileLock>(it->real));
+            m_locks.push_back(std::make_unique<FileLock>(it->real, m_dir.calls()));
         }
+        // Without every lock nothing of another writer's is touched: a reader goes on, a
+        // writer is refused at its first write.
+        if (!allLocked())
+            return;
 
         // A journal naming a file whose lock is held here is a dead writer's: its writer
         // held all of its locks until it removed the journal.
         bool grew = false;
+        m_refusal.reset();
+        m_journalsTemps.clear();
         for (const auto& journal : journalsIn(m_home)) {
-            const auto entries = parseJournal(journal);
-            if (!entries)
+            const auto parsed = Journal::read(journal);
+            if (!parsed)
                 continue;
+            std::string why;
+            const auto entries = parsed->resolve(m_home, why);
+            if (!entries) {
+                // Never acted on, and its temporaries are kept: a writer of one of these
+                // files hears why it cannot go on.
+                for (const auto& temp : parsed->tempNames())
+                    m_journalsTemps.insert(lowered(temp));
+                refuseJournal(journal, *parsed, why);
+                continue;
+            }
             std::vector<Target> missing;
             bool touches = false;
             for (const auto& e : *entries) {
@@ -323,7 +210,7 @@ void Transaction::lockAndRecover()
                 if (order.count(lock))
                     touches = true;
                 else
-                    missing.push_back({e.named.filename().string(), e.named, e.real, lock});
+                    missing.push_back({shownName(e.named), e.named, e.real, lock});
             }
             if (!touches)
                 continue;
@@ -336,13 +223,11 @@ void Transaction::lockAndRecover()
             StorageCalls& calls = m_dir.calls();
             std::set<fs::path> folders;
             for (const auto& e : *entries) {
-                // A temporary that is gone was renamed before the writer died.
-                if (!sameFile(e.temp, e.device, e.inode))
+                if (!e.pending)
                     continue;
                 if (e.appendAt ? !applyAppend(calls, e.temp, e.real, *e.appendAt)
                                : !calls.rename(e.temp, e.real))
-                    throw TalvirError::cannotCreate(e.named.filename().string(),
-                                                    systemReason(errno));
+                    throw TalvirError::cannotCreate(shownName(e.named), systemReason(errno));
                 folders.insert(e.real.parent_path());
             }
             for (const auto& folder : folders)
@@ -371,13 +256,49 @@ void Transaction::lockAndRecover()
             const std::string name = lowered(it->path().filename().string());
             const bool ours =
                 std::any_of(prefixes.begin(), prefixes.end(),
-                            [&](const std::string& p) { return name.starts_with(p); });
+                            [&](const std::string& p) { return name.starts_with(p); }) &&
+                !m_journalsTemps.count(name);
             if (ours && !isOwnTemp(it->path()))
                 stale.push_back(it->path());
         }
         for (const auto& path : stale)
             m_dir.calls().remove(path);
     }
+}
+
+// A file of the folder as the program names it ("Base\Learned.log"): with the folder part of
+// the first name the caller gave.
+std::string Transaction::shownName(const fs::path& named) const
+{
+    for (const auto& t : m_targets) {
+        if (t.named == named)
+            return t.name;
+    }
+    const std::string& first = m_targets.front().name;
+    const size_t slash = first.find_last_of("\\/");
+    return (slash == std::string::npos ? "" : first.substr(0, slash + 1)) +
+           named.filename().string();
+}
+
+void Transaction::refuseJournal(const fs::path& journal, const Journal& parsed,
+                                const std::string& why)
+{
+    std::set<std::string> ours;
+    for (const auto& t : m_targets)
+        ours.insert(lowered(t.named.filename().string()));
+    const auto names = parsed.fileNames();
+    if (m_refusal || std::none_of(names.begin(), names.end(),
+                                  [&](const std::string& n) { return ours.count(lowered(n)) > 0; }))
+        return;
+    m_refusal = TalvirError(shownName(journal) + " is a journal Talvir does not complete: " + why,
+                            "Talvir changes none of the files it names. Check them, then remove "
+                            "the journal.");
+}
+
+bool Transaction::allLocked() const
+{
+    return std::all_of(m_locks.begin(), m_locks.end(),
+                       [](const auto& lock) { return lock->held(); });
 }
 
 const Transaction::Target& Transaction::target(std::string_view name) const
@@ -435,6 +356,13 @@ void Transaction::stage(std::string_view name, const std::function<bool(const Si
 {
     const Target& t = target(name);
     const size_t index = static_cast<size_t>(&t - m_targets.data());
+    // Never a write without every lock: another copy could be between its read and its rename.
+    for (const auto& lock : m_locks) {
+        if (!lock->held())
+            throw TalvirError::cannotCreate(name, lock->failure());
+    }
+    if (m_refusal)
+        throw *m_refusal;
 
     struct stat st {};
     const bool exists = ::stat(t.real.c_str(), &st) == 0;
@@ -466,12 +394,16 @@ void Transaction::stage(std::string_view name, const std::function<bool(const Si
         // the system allows it.
         ::fchmod(fd, st.st_mode & 07777);
         [[maybe_unused]] const int owned = ::fchown(fd, st.st_uid, st.st_gid);
+    } else {
+        shareLikeFolder(fd, t.real.parent_path());
     }
     struct stat own {};
     ::fstat(fd, &own);
     StorageCalls& calls = m_dir.calls();
     int error = 0;
+    std::uint64_t size = 0;
     bool ok = produce([&](std::string_view piece) {
+        size += piece.size();
         if (calls.write(fd, temp, piece))
             return true;
         error = errno;
@@ -509,7 +441,7 @@ void Transaction::stage(std::string_view name, const std::function<bool(const Si
     if (appending)
         appendAt = exists ? static_cast<std::uint64_t>(st.st_size) : 0;
     m_staged.push_back({index, temp, static_cast<std::uint64_t>(own.st_dev),
-                        static_cast<std::uint64_t>(own.st_ino), appendAt});
+                        static_cast<std::uint64_t>(own.st_ino), appendAt, size});
 }
 
 void Transaction::discardStaged()
@@ -542,10 +474,11 @@ void Transaction::commit()
 
     // The journal goes in place whole: written under a temporary name of the first file,
     // synced, renamed, and the rename synced, before the first file is replaced.
-    std::vector<JournalEntry> entries;
+    std::vector<Journal::Entry> entries;
     for (const auto& s : m_staged) {
         const Target& t = m_targets[s.target];
-        entries.push_back({t.named, t.real, s.temp, s.device, s.inode, s.appendAt});
+        entries.push_back({t.named.filename().string(), s.temp.filename().string(), s.device,
+                           s.inode, s.size, s.appendAt});
     }
     const Target& first = m_targets[m_staged.front().target];
     const std::string id = uniqueId();
@@ -562,7 +495,8 @@ void Transaction::commit()
     const int fd = ::open(journalTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         fail(errno);
-    const std::string text = journalText(entries);
+    shareLikeFolder(fd, m_home);
+    const std::string text = Journal::text(entries, m_home);
     bool ok = calls.write(fd, journalTemp, text) && calls.syncFile(fd, journalTemp);
     int error = errno;
     if (::close(fd) != 0 && ok) {
@@ -655,12 +589,14 @@ void Transaction::recoverFolder(const WorkDir& dir, const fs::path& folder)
         }
     };
     for (const auto& journal : journalsIn(folder)) {
-        const auto entries = parseJournal(journal);
+        const auto parsed = Journal::read(journal);
+        std::string why;
+        const auto entries = parsed ? parsed->resolve(folder, why) : std::nullopt;
         if (!entries || entries->empty())
-            continue;
+            continue; // left alone: the check reports it
         std::vector<Target> targets;
         for (const auto& e : *entries)
-            targets.push_back(asTarget(folder / e.named.filename()));
+            targets.push_back(asTarget(e.named));
         attempt(std::move(targets));
     }
     std::error_code ec;

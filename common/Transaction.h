@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Error.h"
 #include "common/LineFile.h"
 #include "common/WorkDir.h"
 
@@ -9,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,7 @@
 namespace talvir {
 
 class FileLock;
+class Journal;
 
 // Changes to one or more files of a folder that land together or not at all.
 //
@@ -105,6 +108,7 @@ private:
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
         std::optional<std::uint64_t> appendAt; // added at this length, not renamed over
+        std::uint64_t size = 0;
     };
 
     Transaction(const WorkDir& dir, std::vector<Target> targets);
@@ -112,6 +116,10 @@ private:
                bool appending);
     void lockAndRecover();
     void releaseLocks();
+    bool allLocked() const;
+    std::string shownName(const std::filesystem::path& named) const;
+    void refuseJournal(const std::filesystem::path& journal, const Journal& parsed,
+                       const std::string& why);
     const Target& target(std::string_view name) const;
     void discardStaged();
 
@@ -120,6 +128,10 @@ private:
     std::vector<Target> m_targets;
     std::vector<std::unique_ptr<FileLock>> m_locks;
     std::vector<Staged> m_staged;
+    // A journal in the folder that names these files but that is not completed (it names
+    // something outside the folder), and the temporaries it names, kept for whoever mends it.
+    std::optional<TalvirError> m_refusal;
+    std::set<std::string> m_journalsTemps;
 };
 
 } // namespace talvir

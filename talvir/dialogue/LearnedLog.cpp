@@ -2,7 +2,9 @@
 
 #include "common/Cp1251.h"
 #include "common/Error.h"
+#include "common/LineCache.h"
 #include "common/LineFile.h"
+#include "common/TextCheck.h"
 #include "common/TextFiles.h"
 #include "common/Transaction.h"
 
@@ -11,6 +13,7 @@
 #include <charconv>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +149,9 @@ std::vector<LearnedRecord> LearnedLog::read(const WorkDir& dir)
             return {};
         throw TalvirError::cannotOpen(kName, systemReason(error));
     }
+    // Lines after a NUL byte, or in another encoding, would vanish from what may be taken
+    // back: the damage is named rather than an older dialogue offered in their place.
+    requireRewritable(*bytes, kName);
     return parse(*bytes);
 }
 
@@ -201,6 +207,34 @@ std::vector<LearnedDialogue> LearnedLog::grouped(const std::vector<LearnedRecord
 
 namespace {
 
+// Refuses a journal that is damaged (a NUL byte, another encoding), as a rewrite of any other
+// file is refused: records added after such bytes would be lost to whoever reads it. The
+// whole file is read only when it changed since it was last found sound.
+void requireSound(const std::filesystem::path& path)
+{
+    static std::mutex soundMutex;
+    static std::map<std::string, LineCache::Identity> sound;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return; // missing: made by the append; unreadable: the append says why
+    const LineCache::Identity id = LineCache::identityOf(st);
+    {
+        const std::lock_guard<std::mutex> hold(soundMutex);
+        const auto it = sound.find(path.string());
+        if (it != sound.end() && it->second == id)
+            return;
+    }
+    const std::int64_t startedNs = LineCache::nowNs();
+    int error = 0;
+    const auto bytes = readWholeFile(path, error);
+    if (!bytes)
+        throw TalvirError::cannotOpen(LearnedLog::kName, systemReason(error));
+    requireRewritable(*bytes, LearnedLog::kName);
+    const std::lock_guard<std::mutex> hold(soundMutex);
+    if (!LineCache::unsure(id, startedNs) && bytes->size() == static_cast<size_t>(st.st_size))
+        sound[path.string()] = id;
+}
+
 // True for a file that is missing, empty or whose last byte ends a line. Throws "Cannot
 // open file" when it is there but cannot be read.
 bool endsWithLineEnd(const std::filesystem::path& path)
@@ -237,6 +271,7 @@ void LearnedLog::append(Transaction& tx, const WorkDir& dir,
     // The journal only grows: a turn adds its records after the last line, whatever the
     // lines before hold (a damaged line stays a damaged line and never costs the changes
     // their record). A last line cut short of its line end gets one first.
+    requireSound(dir.resolve(kName));
     std::string text;
     if (!endsWithLineEnd(dir.resolve(kName)))
         text = "\r\n";

@@ -3,6 +3,7 @@
 #include "common/Cp1251.h"
 #include "common/Error.h"
 #include "common/LineFile.h"
+#include "common/TextCheck.h"
 #include "common/TextFiles.h"
 #include "common/Transaction.h"
 
@@ -277,6 +278,8 @@ UndoPlan undoLearned(const WorkDir& dir, const std::vector<LearnedRecord>& chose
     const auto journalBytes = readWholeFile(dir.resolve(LearnedLog::kName), error);
     if (!journalBytes && error != ENOENT)
         throw TalvirError::cannotOpen(LearnedLog::kName, systemReason(error));
+    if (journalBytes)
+        requireRewritable(*journalBytes, LearnedLog::kName);
     const auto journal =
         journalBytes ? LearnedLog::parse(*journalBytes) : std::vector<LearnedRecord>();
     Files files([&](std::string_view name) { return tx.read(name); });

@@ -1,6 +1,8 @@
 #include "talvir/kbcheck/BaseCheck.h"
 
 #include "common/Cp1251.h"
+#include "common/Journal.h"
+#include "common/TextCheck.h"
 #include "common/TextFiles.h"
 #include "settings/Layout.h"
 #include "settings/Values.h"
@@ -10,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -86,10 +90,21 @@ public:
                 "iconv -f UTF-8 -t CP1251");
             return std::nullopt;
         }
+        const bool signature = bytes.starts_with("\xEF\xBB\xBF");
+        if (signature)
+            add(file, 1,
+                "a UTF-8 signature (the bytes EF BB BF) begins the file: the program reads "
+                "it as three letters, and learning does not write to the file until it is "
+                "removed");
         auto lines = splitKeepingEnds(bytes);
         size_t otherEnds = 0, firstOther = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
             const auto& l = lines[i];
+            const auto damage = findDamage(l.text);
+            if (damage && damage->kind == TextDamage::Kind::Utf8 && !(signature && i == 0))
+                add(file, i + 1,
+                    "a line in UTF-8, not Windows-1251: the program would read its Russian "
+                    "letters as pairs of symbols, and learning does not write to the file");
             if (l.text.find('\0') != std::string_view::npos)
                 add(file, i + 1, "a NUL byte: the program would read the file only up to it");
             if (l.text.find('\x98') != std::string_view::npos)
@@ -393,6 +408,49 @@ void checkConfig(Checker& check, std::string_view file, const std::vector<RawLin
     }
 }
 
+// What a copy of the program that stopped in the middle of a write left in a folder: journals
+// of turns cut short (the next start completes them), journals that no copy completes, and
+// temporary files (the next start removes them). Nothing is completed or removed here.
+void checkLeftBehind(Checker& check, const std::filesystem::path& folder, const std::string& shown)
+{
+    std::set<std::string> journals, temporaries, journalsTemps;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(Journal::kPrefix))
+            journals.insert(name);
+        else if (name.starts_with(".") && name.find(".talvir-tmp-") != std::string::npos)
+            temporaries.insert(name);
+    }
+    for (const auto& name : journals) {
+        const auto journal = Journal::read(folder / name);
+        std::string why;
+        if (!journal) {
+            check.add(shown + name, 0,
+                      "a journal that cannot be read (cut short, or not written by Talvir): no "
+                      "copy of Talvir completes it; check the files of its folder, then remove it");
+            continue;
+        }
+        for (const auto& temp : journal->tempNames())
+            journalsTemps.insert(temp);
+        if (journal->resolve(folder, why))
+            check.add(shown + name, 0,
+                      "the journal of a turn that was cut short: the next start of Talvir "
+                      "completes the turn");
+        else
+            check.add(shown + name, 0,
+                      "a journal that Talvir does not complete: " + why +
+                          "; check the files it names, then remove it");
+    }
+    for (const auto& name : temporaries) {
+        if (!journalsTemps.count(name))
+            check.add(shown + name, 0,
+                      "a temporary file left by a copy of Talvir that stopped while writing: "
+                      "the next start of Talvir removes it");
+    }
+}
+
 } // namespace
 
 std::vector<CheckFinding> checkWorkingDirectory(const WorkDir& dir)
@@ -445,6 +503,8 @@ std::vector<CheckFinding> checkWorkingDirectory(const WorkDir& dir)
             }
         }
     }
+    checkLeftBehind(check, dir.root(), "");
+    checkLeftBehind(check, dir.resolve("Base"), "Base/");
     return findings;
 }
 

@@ -20,7 +20,9 @@ struct CheckFinding {
 // answer; in Config.ini the rows that hold the wrong key or a value out of range. Last come
 // the warnings about key words that stand inside many other words of Base/dictionary.dat
 // (the key word "ЕШЬ" answers every phrase with a verb in "-ешь"), each with a few examples.
-// Nothing is written. Findings come per file in line order, the key-word warnings last.
+// Then what a copy that stopped while writing left behind: journals of turns cut short,
+// journals that no copy completes, temporary files. Nothing is written, completed or removed.
+// Findings come per file in line order, the key-word warnings, then what was left behind, last.
 std::vector<CheckFinding> checkWorkingDirectory(const WorkDir& dir);
 
 // "Base/Words.Dat:12: …" (UTF-8, for a terminal).

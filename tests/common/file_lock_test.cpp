@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace talvir {
@@ -44,6 +45,51 @@ TEST(FileLock, TheHolderMayTakeItAgainAndOthersWaitUntilTheOutermostEnds)
         EXPECT_FALSE(freeForOthers(target));
     }
     EXPECT_TRUE(freeForOthers(target));
+}
+
+// Another user made the lock file, and this one may only read it: the lock is still taken
+// (flock needs no write access). Root opens any file, so there the lock is taken by a child
+// that has become "nobody".
+TEST(FileLock, ALockFileThisUserMayOnlyReadStillLocks)
+{
+    test::TempWorkDir work;
+    const auto target = work.path() / "Txt.Dat";
+    const auto lockFile = FileLock::lockPathFor(target);
+    ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
+    const int made = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0444);
+    ASSERT_GE(made, 0);
+    ::close(made);
+    ASSERT_EQ(::chmod(lockFile.c_str(), 0444), 0);
+
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        char answer = 'n';
+        {
+            FileLock lock(target);
+            answer = lock.held() ? 'y' : 'n';
+            [[maybe_unused]] auto sent = ::write(toParent[1], &answer, 1);
+            [[maybe_unused]] auto got = ::read(toChild[0], &answer, 1); // held until told
+        }
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'y');
+    EXPECT_FALSE(freeForOthers(target));
+    ASSERT_EQ(::write(toChild[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(freeForOthers(target));
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        ::close(fd);
 }
 
 TEST(FileLock, EverySpellingOfANameSharesOneLock)

@@ -412,6 +412,52 @@ TEST(Transaction, AFileThatCannotBeWrittenGivesTheSystemsReason)
     }
 }
 
+struct LockCase {
+    const char* name;
+    void (*prepare)(const fs::path& lockFile, test::RecordingCalls& calls);
+    const char* reason;
+};
+
+class TransactionWithoutLock : public ::testing::TestWithParam<LockCase> {};
+
+// No lock can be had on a file: a write is refused, naming the lock file and the reason, and
+// changes nothing; a read goes on without the lock.
+TEST_P(TransactionWithoutLock, AWriteIsRefusedAndAReadGoesOn)
+{
+    test::TempWorkDir work;
+    test::RecordingCalls calls;
+    const WorkDir dir(work.path(), calls);
+    work.writeBytes("Base/W2.Dat", "old\r\n");
+    const fs::path lockFile = FileLock::lockPathFor(work.path() / "Base" / "W2.Dat");
+    GetParam().prepare(lockFile, calls);
+    try {
+        writeLines(dir, "Base\\W2.Dat", {"new"});
+        FAIL() << "written without its lock";
+    } catch (const TalvirError& e) {
+        EXPECT_STREQ(e.what(), "Cannot create file Base\\W2.Dat");
+        EXPECT_NE(e.detail().find(lockFile.string()), std::string::npos) << e.detail();
+        EXPECT_NE(e.detail().find(GetParam().reason), std::string::npos) << e.detail();
+    }
+    EXPECT_EQ(work.readBytes("Base/W2.Dat"), "old\r\n");
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+    EXPECT_EQ(readLines(dir, "Base\\W2.Dat"), Lines{"old"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, TransactionWithoutLock,
+    ::testing::Values(LockCase{"lockFileLeadsNowhere",
+                               [](const fs::path& lockFile, test::RecordingCalls&) {
+                                   fs::create_symlink(lockFile.parent_path() / "gone" / "x",
+                                                      lockFile);
+                               },
+                               "No such file or directory"},
+                      LockCase{"lockFileRefused",
+                               [](const fs::path&, test::RecordingCalls& calls) {
+                                   calls.failLocks = {"lock w2.dat", "lock w2.dat read-only"};
+                               },
+                               "Permission denied"}),
+    test::CaseName());
+
 struct ModeCase {
     const char* name;
     mode_t mode;

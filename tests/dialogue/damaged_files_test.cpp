@@ -43,6 +43,8 @@ TEST_P(DamagedFiles, KeepEveryByteAndAreNamedOnce)
     f.ctx.configFile.setLines({"a=1", "b=2", "c=3", "Sound effect=No"});
     for (const auto& [name, bytes] : kSound)
         f.work.writeBytes(name, name == c.file ? c.bytes : bytes);
+    if (!kSound.count(c.file))
+        f.work.writeBytes(c.file, c.bytes);
 
     // An unknown phrase: remark draw 1, long-phrase draw 1, the first line of W2.Dat.
     f.random.push({1, 1, 0});
@@ -82,7 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"utf8Words", "Base/Words.Dat", "ПРИВЕТ^Привет!;\r\nКАК ДЕЛА^Хорошо.;\r\n",
                    "Base\\Words.Dat is not Windows-1251 text: it is UTF-8", true},
         DamageCase{"undefinedByteInPool", "Base/W2.Dat", w("Понятно.\r\nЯс") + "\x98\r\n",
-                   "Base\\W2.Dat is not Windows-1251 text: it holds the byte 0x98", true}),
+                   "Base\\W2.Dat is not Windows-1251 text: it holds the byte 0x98", true},
+        // Records after a NUL byte would vanish from what may be taken back.
+        DamageCase{"nulInLearned", "Base/Learned.log",
+                   w("2026-12-15 14:05:09|D0|pool|Base\\W2.Dat:1|Понятно.\r\n") +
+                       std::string("\0", 1) +
+                       w("2026-12-15 14:05:10|D0|pool|Base\\W2.Dat:2|Ясно.\r\n"),
+                   "Base\\Learned.log is damaged: it holds a NUL byte", true},
+        DamageCase{"utf8Learned", "Base/Learned.log",
+                   "2026-12-15 14:05:09|D0|pool|Base\\W2.Dat:1|Понятно.\r\n",
+                   "Base\\Learned.log is not Windows-1251 text: it is UTF-8", true}),
     test::CaseName());
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "common/Error.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/LearnedWorld.h"
@@ -151,6 +152,25 @@ TEST(LearnedLogList, AnUndoTakesBackOneRecordWrittenBeforeIt)
     const auto offered = LearnedLog::offered(LearnedLog::parse(bytes));
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0].order, 3u);
+}
+
+// Records after a NUL byte would vanish, and an undo would offer an older dialogue in place of
+// the newest: the damage is named, with its line, instead.
+TEST(LearnedLogList, ADamagedJournalIsNamedInsteadOfListed)
+{
+    test::TempWorkDir work;
+    const LearnedRecord older = rec("10:00", "A", Kind::Pool, "Фраза.");
+    const LearnedRecord newer = rec("10:01", "B", Kind::Pool, "Другая.");
+    work.writeBytes("Base/Learned.log",
+                    older.toLine() + "\r\n" + std::string("\0", 1) + newer.toLine() + "\r\n");
+    try {
+        LearnedLog::read(work.dir());
+        FAIL() << "a damaged journal was listed";
+    } catch (const TalvirError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Base\\Learned.log is damaged: it holds a NUL byte (line 2, byte " +
+                      std::to_string(older.toLine().size() + 3) + ")");
+    }
 }
 
 TEST(LearnedLogList, AMissingJournalHasNothingToShow)

@@ -1,3 +1,4 @@
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/Processes.h"
 
@@ -5,26 +6,55 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace talvir {
 namespace {
 
+class TwoPrograms : public ::testing::TestWithParam<const char*> {};
+
 // Two copies of the program learning at once on one working directory: every read-modify-
-// write holds the file's lock and replaces the file atomically, so no line is lost.
-TEST(TwoPrograms, LearningAtOnceLosesNoLine)
+// write holds the file's lock and replaces the file atomically, so no line is lost. With
+// "twoUsers" the second copy runs as another user of the folder's group, and the lock files
+// are the first user's, which the second may only read (as root: the user nobody).
+TEST_P(TwoPrograms, LearningAtOnceLosesNoLine)
 {
+    const bool twoUsers = std::string(GetParam()) == "twoUsers";
+    if (twoUsers && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can start a learner as another user";
     test::TempWorkDir work;
     const std::vector<std::string> words{"ПРИВЕТ^Привет!;", "ПОНЯТНО^", "ЯСНО^Да.;"};
     work.writeUtf8Lines("Base/Words.Dat", words);
     work.writeUtf8Lines("Base/W1.Dat", {"Что?"});
     work.writeUtf8Lines("Base/W2.Dat", {"Понятно.", "Ясно."});
     work.writeUtf8Lines("Base/CPUpvt.dat", {"Опять."});
+    if (twoUsers) {
+        // A folder shared with the group: its files the group's to write, the lock files
+        // made by the first user without group write, as an older version made them.
+        for (const auto& folder : {work.path(), work.path() / "Base"}) {
+            ASSERT_EQ(::chown(folder.c_str(), 0, 65534), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+        }
+        for (const char* name : {"Words.Dat", "W1.Dat", "W2.Dat", "CPUpvt.dat"}) {
+            const auto file = work.path() / "Base" / name;
+            ASSERT_EQ(::chown(file.c_str(), 0, 65534), 0);
+            ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+        }
+        for (const char* lock : {".words.dat.lock", ".w1.dat.lock", ".w2.dat.lock",
+                                 ".cpupvt.dat.lock", ".learned.log.lock"}) {
+            work.writeBytes(std::string("Base/") + lock, "");
+            ASSERT_EQ(::chmod((work.path() / "Base" / lock).c_str(), 0644), 0);
+        }
+    }
     constexpr int kTurns = 120;
     const std::string dir = work.path().string();
     const std::string turns = std::to_string(kTurns);
     std::vector<pid_t> learners;
-    for (const char* label : {"a", "b"})
-        learners.push_back(test::startProcess({HELPER_talk_learner, dir, label, turns}));
+    learners.push_back(test::startProcess({HELPER_talk_learner, dir, "a", turns}));
+    learners.push_back(twoUsers
+                           ? test::startProcess({HELPER_talk_learner, dir, "b", turns, "nobody"})
+                           : test::startProcess({HELPER_talk_learner, dir, "b", turns}));
     for (const pid_t pid : learners)
         EXPECT_EQ(test::finishProcess(pid), 0);
 
@@ -52,6 +82,9 @@ TEST(TwoPrograms, LearningAtOnceLosesNoLine)
                             [](const auto& l) { return l.rfind("ПОНЯТНО^", 0) == 0; }),
               1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Users, TwoPrograms, ::testing::Values("oneUser", "twoUsers"),
+                         test::CaseName());
 
 } // namespace
 } // namespace talvir

@@ -1,6 +1,8 @@
 // Holds many turns with phrases the knowledge base does not know, in the working
 // directory given, so that a test can run two copies at once on one directory.
-//   talk_learner <directory> <label> <turns>
+//   talk_learner <directory> <label> <turns> [nobody]
+// With "nobody", a learner started as root first becomes the user nobody (65534), for the
+// tests of two users sharing one working directory.
 // Phrase i reads "learner <label> line <i>", i in four digits, so that no phrase holds
 // another one's words and every turn meets an unknown phrase.
 #include "common/Clock.h"
@@ -15,13 +17,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 using namespace talvir;
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fputs("usage: talk_learner <directory> <label> <turns>\n", stderr);
+    if (argc != 4 && !(argc == 5 && std::string(argv[4]) == "nobody")) {
+        std::fputs("usage: talk_learner <directory> <label> <turns> [nobody]\n", stderr);
+        return 2;
+    }
+    if (argc == 5 && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        std::perror("talk_learner: cannot become nobody");
         return 2;
     }
     WorkDir dir(argv[1]);

@@ -1,4 +1,5 @@
 #include "common/Cp1251.h"
+#include "common/Journal.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
@@ -120,7 +121,23 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"JournalLineNoRecord", "Base/Learned.log",
                    "t|D|key|Base\\Words.Dat:3|КЛЮЧ\r\nзаметка\r\n"_cp, 2, "no record"},
         BrokenCase{"JournalLoneLf", "Base/Learned.log", "t|D|key|Base\\Words.Dat:3|КЛЮЧ\n"_cp, 1,
-                   "line ends"}),
+                   "line ends"},
+        BrokenCase{"Utf8Signature", "Base/W2.Dat", "\xEF\xBB\xBF" + "Строка.\r\n"_cp, 1,
+                   "UTF-8 signature"},
+        BrokenCase{"Utf8LineInPool", "Base/W1.Dat", "Строка.\r\n"_cp + "Привет.\r\n", 2,
+                   "a line in UTF-8"},
+        BrokenCase{"TurnCutShort", "Base/.talvir-journal-1", Journal::text({}, "/nowhere"), 0,
+                   "the next start of Talvir completes the turn"},
+        BrokenCase{"JournalCutShort", "Base/.talvir-journal-1", "talvir journal 2\nfolder\t1", 0,
+                   "cannot be read"},
+        BrokenCase{
+            "JournalNamingAFileOutside", "Base/.talvir-journal-1",
+            Journal::text({{"../../victim", ".victim.talvir-tmp-1", 1, 2, 3, {}}}, "/nowhere"), 0,
+            "does not complete: it names a file outside its folder: ../../victim"},
+        BrokenCase{"TemporaryLeft", "Base/.W2.Dat.talvir-tmp-4242-0", "half\r\n", 0,
+                   "the next start of Talvir removes it"},
+        BrokenCase{"TemporaryLeftInTheWorkingDirectory", ".Config.ini.talvir-tmp-1-0", "", 0,
+                   "a temporary file"}),
     test::CaseName());
 
 // Key words against a small dictionary: twenty-two verbs in "-ешь", the stem "плава" at the

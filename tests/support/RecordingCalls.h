@@ -50,6 +50,26 @@ public:
         return record("remove " + label(path)) && StorageCalls::remove(path);
     }
 
+    // Lock files are opened apart from the calls above (a lock is taken before anything is
+    // read): "lock w2.dat" opens for writing, "lock w2.dat read-only" for reading. Every open
+    // whose text is in `failLocks` fails with `failLockError`, for as long as it is there.
+    std::vector<std::string> lockOpens;
+    std::set<std::string> failLocks;
+    int failLockError = EACCES;
+
+    int openLock(const std::filesystem::path& path, bool writable) override
+    {
+        std::string name = path.filename().string(); // ".w2.dat.lock"
+        name = name.substr(1, name.size() - std::string_view(".lock").size() - 1);
+        const std::string text = "lock " + name + (writable ? "" : " read-only");
+        lockOpens.push_back(text);
+        if (failLocks.count(text)) {
+            errno = failLockError;
+            return -1;
+        }
+        return StorageCalls::openLock(path, writable);
+    }
+
     // Called before each call is done, with its text and its number from 1.
     virtual void before(const std::string&, size_t) {}
 
