@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Random.h"
 #include "common/TextFiles.h"
+#include "common/UserWorkDir.h"
 #include "qtplatform/MessageBoxReporter.h"
 #include "qtplatform/Platform.h"
 #include "qtplatform/ProgramStart.h"
@@ -79,14 +80,20 @@ int main(int argc, char** argv)
                                            std::cout, std::cerr);
     }
     if (!windowSystemOptions && options.parser().isSet(check)) {
-        const auto dir = enterWorkDirectory(options);
-        if (!dir)
+        // The check only reads: the folder is neither prepared nor cleared of what writers
+        // left, so it reports a missing file, a pending journal or a stale temporary as it is.
+        std::error_code error;
+        const auto dir = std::filesystem::absolute(
+            options.workdir().value_or(talvir::userworkdir::defaultPath()), error);
+        if (error || !std::filesystem::is_directory(dir, error)) {
+            std::fprintf(stderr, "talvir: %s: no working directory there\n", dir.c_str());
             return EXIT_FAILURE;
-        const auto findings = talvir::checkWorkingDirectory(talvir::WorkDir(*dir));
+        }
+        const auto findings = talvir::checkWorkingDirectory(talvir::WorkDir(dir));
         for (const auto& finding : findings)
             std::cout << talvir::describe(finding) << '\n';
         if (findings.empty())
-            std::cout << "talvir: " << dir->string() << ": no problems found\n";
+            std::cout << "talvir: " << dir.string() << ": no problems found\n";
         return findings.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     if (!windowSystemOptions && options.parser().isSet(transcript))

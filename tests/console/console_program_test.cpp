@@ -350,6 +350,25 @@ TEST(ConsoleProgram, CheckIsCleanOnTheDeliveredFilesAndNamesEachProblemOfABroken
                      "-f UTF-8 -t CP1251"}));
 }
 
+// The check only reads: a missing knowledge base and what a dead writer left are reported
+// and left as they are, not recreated from the delivered files or cleared.
+TEST(ConsoleProgram, CheckReportsAMissingBaseAndLeftoversAndChangesNothing)
+{
+    ConsoleFixture f;
+    f.work.writeUtf8Lines("Base/dictionary.dat", {"привет"});
+    f.work.writeBytes("Base/.W2.Dat.talvir-tmp-99", "half written");
+    std::filesystem::remove(f.work.path() / "Base" / "Words.Dat");
+    auto env = test::withoutDisplay();
+    env["HOME"] = f.work.path().string();
+    const auto run = test::runProgram(
+        {{TALVIR_BINARY, "--check", "--workdir", f.work.path().string()}, "", env, {}});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("Base/Words.Dat: missing or unreadable"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(".W2.Dat.talvir-tmp-99"), std::string::npos) << run.out;
+    EXPECT_FALSE(f.work.exists("Base/Words.Dat"));
+    EXPECT_TRUE(f.work.exists("Base/.W2.Dat.talvir-tmp-99"));
+}
+
 // What writers that died left beside the files (a temporary of Config.ini, of Words.Dat, of a
 // pool) is gone after a console run.
 TEST(ConsoleProgram, ClearsTheTemporariesOfWritersThatDied)
