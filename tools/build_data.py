@@ -10,7 +10,8 @@ Knowledge-base sources (data_src/words/*.txt, taken in file-name order):
   - "#" lines and blank lines are notes for the editor and are left out;
   - "KEY / KEY2 ^answers" gives one line per key, all with the same answers; the keys of
     one group are written longest first, so that none hides a longer one behind it;
-  - a key with "Ё" is also written with "Е", since people rarely type "ё";
+  - a key with "Ё" is also written with "Е", since people rarely type "ё", unless that twin
+    would fire inside unrelated words («ЕЩЕ» in «вещей»);
   - "_" lines after a key group form its branch block, repeated after every key of the
     group (a branch scan only looks at the lines right below the line that answered).
 Pools and canned lines (data_src/<name>.txt): one line each; "#" and blank lines left out.
@@ -90,13 +91,45 @@ def write(relpath, lines):
     OUTPUT[relpath] = b"".join(line.encode("cp1251") + b"\r\n" for line in lines)
 
 
+# The rule of talvir --check for a key word that fires inside other words (tools/kb_lint.py
+# and talvir/kbcheck/BaseCheck.cpp say the same): three letters or more, not among the
+# dictionary's most frequent words, inside at least 20 dictionary words other than at their
+# start and at least three times as many as begin with it.
+_dictionary = []
+_fragment = {}
+
+
+def fires_inside(word):
+    if word in _fragment:
+        return _fragment[word]
+    if not _dictionary:
+        with open(os.path.join(OUT, "Base", "dictionary.dat"), "rb") as f:
+            _dictionary.extend(f.read().decode("cp1251").upper().split("\r\n"))
+    starts = inside = 0
+    if len(word) >= 3 and word not in _dictionary[:300]:
+        for w in _dictionary:
+            at = w.find(word)
+            if at == 0:
+                starts += 1
+            elif at > 0:
+                inside += 1
+    _fragment[word] = inside >= 20 and inside >= 3 * starts
+    return _fragment[word]
+
+
 def with_plain_e(keys):
+    """Each key, and for a key with Ё its twin with Е, unless a word of the twin would fire
+    inside other words where the Ё-word does not («ЕЩЕ» stands inside «вещей»)."""
     out = []
     for k in keys:
         out.append(k)
         if "Ё" in k:
-            out.append(k.replace("Ё", "Е"))
-    return out
+            twin = k.replace("Ё", "Е")
+            if not any("Ё" in a and fires_inside(b) for a, b in zip(k.split(" "), twin.split(" "))):
+                out.append(twin)
+    # a twin the group already spells out («_ВСЁ / _ВСЕ») is written once
+    seen = set()
+    return [k for k in out if not (k in seen or seen.add(k))]
 
 
 def encodable(text, where):
