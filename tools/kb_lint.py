@@ -292,6 +292,66 @@ def check_spelling(top, report):
             report(where, "SPELLING", "%r is not in the dictionary" % w)
 
 
+def set_source(folder):
+    global SRC, ALLOWED
+    SRC = build_data.SRC = folder
+    ALLOWED = os.path.join(folder, "spelling-allowed.txt")
+
+
+# The fixture of --self-test: each line marked with the finding it must give, or none.
+FIXTURE = {
+    "words/100_fixture.txt": [
+        ("ТЫ ЛЮБИШЬ КОШЕК^Люблю.;Очень.;А ты любишь?;Мур.;", "QUESTION"),
+        ("_ДА^Здорово.;Я так и думал.;", None),
+        ("_НЕТ^Жаль.;Бывает.;", None),
+        ("ТЫ ЛЮБИШЬ СОБАК^Люблю.;Очень.;А ты любишь?;Гав.;", None),
+        ("_ДА / _КОНЕЧНО^Здорово.;Я так и думал.;", None),
+        ("_НЕТ^Жаль.;Бывает.;", None),
+        ("ТЫ ЕШЬ^Не ем.;Ни крошки.;Только слова.;Байты.;", "FRAGMENT"),
+        ("ТЫ ЕШЬ КАШУ^Нет.;Не ем.;Никогда.;Только слова.;", "SHADOW"),
+        ("ПЛАВА^Плаваю.;В мыслях.;Как рыба.;Без воды.;", None),
+        ("ЧАЙ^Чай люблю.;С мёдом.;С лимоном.;Горячий.;", "SHORT"),
+        ("КАК ДЕЛА^Хорошо.;Отлично.;", "FEW"),
+        ("ПРИВЕТ^Превет!;Здравствуй!;Тальвир на связи.;Рад тебя видеть.;", "SPELLING"),
+    ],
+    "ai.txt": [("Замечания", None), ("Кстати.", None), ("Кстати.", "REPEATED")],
+}
+
+
+def self_test():
+    import tempfile
+    with tempfile.TemporaryDirectory() as folder:
+        os.makedirs(os.path.join(folder, "words"))
+        want = collections.Counter()
+        for name, lines in FIXTURE.items():
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+                for n, (line, kind) in enumerate(lines, 1):
+                    f.write(line + "\n")
+                    if kind:
+                        want[(name.split("/")[-1] + ":%d" % n, kind)] += 1
+        for name in build_data.POOLS:
+            if name not in FIXTURE:
+                open(os.path.join(folder, name), "w").close()
+        with open(os.path.join(folder, "spelling-allowed.txt"), "w", encoding="utf-8") as f:
+            f.write("тальвир  # the program's name\n")
+        out = subprocess.run([sys.executable, os.path.abspath(__file__), "--src", folder],
+                             capture_output=True, text=True).stdout
+    got = collections.Counter()
+    for line in out.splitlines():
+        m = re.match(r"(\S+:\d+): ([A-Z]+) ", line)
+        if m:
+            got[(m.group(1), m.group(2))] += 1
+    ok = True
+    for finding in sorted(set(want) | set(got)):
+        if want[finding] != got[finding]:
+            ok = False
+            print("%s %s: expected %d, found %d" % (finding[0], finding[1], want[finding], got[finding]))
+    if not ok:
+        print(out)
+    print("self-test " + ("passed" if ok else "FAILED"))
+    return 0 if ok else 1
+
+
 def stats(top, only=None):
     per_file = collections.Counter()
     per_file_branches = collections.Counter()
