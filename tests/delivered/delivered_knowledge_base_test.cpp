@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace talvir::delivered {
@@ -107,12 +108,17 @@ TEST(DeliveredKnowledgeBase, KeysAreCapitalsWithoutReservedCharacters)
 TEST(DeliveredKnowledgeBase, EveryLineAnswersAndNothingItSaysWouldBeCensored)
 {
     const auto& kb = words();
+    // The keys of one group share their answers: each set of answers is read once.
+    std::unordered_set<std::string_view> answersSeen;
     for (size_t i = 0; i < kb.size(); ++i) {
         const KbLine line = parseKbLine(kb[i]);
         EXPECT_TRUE(line.matchable()) << "line " << i << " has no answer";
         auto keyHit = censoredBy(line.key);
         EXPECT_FALSE(keyHit) << "line " << i << ": key can never be reached, censored by "
                              << shown(keyHit.value_or(""));
+        const std::string_view whole = kb[i];
+        if (!answersSeen.insert(whole.substr(std::min(whole.size(), whole.find('^')))).second)
+            continue;
         for (const auto& answer : answersOf(kb[i]))
             for (const auto* text : {&answer.text, &answer.tail}) {
                 auto hit = censoredBy(*text);
