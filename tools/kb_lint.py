@@ -145,16 +145,16 @@ def dictionary_counts(words_needed):
     needed = set(words_needed)
     maxlen = max((len(w) for w in needed), default=0)
     for w in words:
-        seen_inside = set()
+        counted = set()  # a dictionary word counts once for each key word, as talvir --check does
         for i in range(len(w)):
             for j in range(i + 1, min(len(w), i + maxlen) + 1):
                 s = w[i:j]
-                if s not in needed:
+                if s not in needed or s in counted:
                     continue
+                counted.add(s)
                 if i == 0:
                     starts[s] += 1
-                elif s not in seen_inside:
-                    seen_inside.add(s)
+                else:
                     inside[s] += 1
                     if len(examples[s]) < 5:
                         examples[s].append(w.lower())
