@@ -154,6 +154,23 @@ struct KbFile {
     KnowledgeBase kb{cache};
 
     void write(const Lines& lines) { work.writeBytes("Base/Words.Dat", joinLines(lines)); }
+
+    // An edit as learning makes: the line at `moved`, if any, goes to the end with one more
+    // answer, then `added` follow; the file is written and the copy applies the edit.
+    void learn(Lines& lines, std::optional<size_t> moved, const Lines& added)
+    {
+        LineCache::Edit edit;
+        if (moved) {
+            edit.removed.push_back(*moved);
+            edit.appended.push_back(lines[*moved] + "z;");
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*moved));
+        }
+        edit.appended.insert(edit.appended.end(), added.begin(), added.end());
+        lines.insert(lines.end(), edit.appended.begin(), edit.appended.end());
+        write(lines);
+        cache.apply(edit, LineCache::identityAt(work.path() / "Base/Words.Dat"),
+                    LineCache::nowNs());
+    }
 };
 
 // The index, and the scan of a copy just read, answer what a plain scan answers: on random
@@ -189,20 +206,13 @@ TEST(KnowledgeBaseIndex, AnswersWhatAPlainScanAnswers)
                     << "index, seed " << seed << ", round " << round << ", phrase " << test::u(p)
                     << ", base " << ::testing::PrintToString(test::u(lines));
             // An edit as learning makes: new lines at the end, a line moved to the end.
-            LineCache::Edit edit;
-            if (!lines.empty() && gen.pick(0, 1) == 0) {
-                const auto moved =
-                    static_cast<size_t>(gen.pick(0, static_cast<int>(lines.size()) - 1));
-                edit.removed.push_back(moved);
-                edit.appended.push_back(lines[moved] + "z;");
-                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(moved));
-            }
+            std::optional<size_t> moved;
+            if (!lines.empty() && gen.pick(0, 1) == 0)
+                moved = static_cast<size_t>(gen.pick(0, static_cast<int>(lines.size()) - 1));
+            Lines added;
             for (int n = gen.pick(0, 3); n > 0; --n)
-                edit.appended.push_back(gen.line());
-            lines.insert(lines.end(), edit.appended.begin(), edit.appended.end());
-            f.write(lines);
-            f.cache.apply(edit, LineCache::identityAt(f.work.path() / "Base/Words.Dat"),
-                          LineCache::nowNs());
+                added.push_back(gen.line());
+            f.learn(lines, moved, added);
         }
     }
 }
@@ -280,20 +290,11 @@ TEST(KnowledgeBaseIndex, AnswersWhatAPlainScanAnswersOnBasesThatRepeatTheirKeys)
                     ASSERT_EQ(f.kb.firstWithLineKey(key, 1), scanLineKey(lines, key, 1));
                 }
             }
-            // Learning: a repeated key appended, a line moved to the end.
-            LineCache::Edit edit;
-            if (!lines.empty()) {
-                const auto moved =
-                    static_cast<size_t>(gen.pick(0, static_cast<int>(lines.size()) - 1));
-                edit.removed.push_back(moved);
-                edit.appended.push_back(lines[moved] + "z;");
-                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(moved));
-            }
-            edit.appended.push_back(w("КОШК^c;"));
-            lines.insert(lines.end(), edit.appended.begin(), edit.appended.end());
-            f.write(lines);
-            f.cache.apply(edit, LineCache::identityAt(f.work.path() / "Base/Words.Dat"),
-                          LineCache::nowNs());
+            // Learning: a line moved to the end, a repeated key appended.
+            std::optional<size_t> moved;
+            if (!lines.empty())
+                moved = static_cast<size_t>(gen.pick(0, static_cast<int>(lines.size()) - 1));
+            f.learn(lines, moved, {w("КОШК^c;")});
         }
     }
 }
