@@ -95,6 +95,9 @@ def write(relpath, lines):
 # and talvir/kbcheck/BaseCheck.cpp say the same): three letters or more, not among the
 # dictionary's most frequent words, inside at least 20 dictionary words other than at their
 # start and at least three times as many as begin with it.
+FRAGMENT_INSIDE = 20
+FRAGMENT_RATIO = 3
+FRAGMENT_COMMON = 300
 _dictionary = []
 _fragment = {}
 
@@ -106,14 +109,14 @@ def fires_inside(word):
         with open(os.path.join(OUT, "Base", "dictionary.dat"), "rb") as f:
             _dictionary.extend(f.read().decode("cp1251").upper().split("\r\n"))
     starts = inside = 0
-    if len(word) >= 3 and word not in _dictionary[:300]:
+    if len(word) >= 3 and word not in _dictionary[:FRAGMENT_COMMON]:
         for w in _dictionary:
             at = w.find(word)
             if at == 0:
                 starts += 1
             elif at > 0:
                 inside += 1
-    _fragment[word] = inside >= 20 and inside >= 3 * starts
+    _fragment[word] = inside >= FRAGMENT_INSIDE and inside >= FRAGMENT_RATIO * starts
     return _fragment[word]
 
 

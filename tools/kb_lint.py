@@ -45,9 +45,9 @@ ALLOWED = os.path.join(SRC, "spelling-allowed.txt")
 # pronouns and particles a key uses on purpose), at least FRAGMENT_INSIDE dictionary words hold
 # it other than at their start, and those are at least FRAGMENT_RATIO times the words that begin
 # with it.
-FRAGMENT_INSIDE = 20
-FRAGMENT_RATIO = 3
-FRAGMENT_COMMON = 300
+FRAGMENT_INSIDE = build_data.FRAGMENT_INSIDE
+FRAGMENT_RATIO = build_data.FRAGMENT_RATIO
+FRAGMENT_COMMON = build_data.FRAGMENT_COMMON
 
 
 class Group:
