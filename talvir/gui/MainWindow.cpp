@@ -66,6 +66,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
 
     buildControls();
     buildMenu();
+    buildSpeech();
     connectAppearanceCommands();
     buildTimers();
     buildAids();
@@ -243,7 +244,7 @@ void MainWindow::buildMenu()
     m_restoreAction->setCheckable(true);
     m_restoreAction->setChecked(true);
 
-    m_serviceMenu = bar->addMenu(QStringLiteral("Сервис"));
+    m_serviceMenu = bar->addMenu(QStringLiteral("С&ервис"));
     m_serviceMenu->setObjectName(QStringLiteral("N25"));
     m_keyboardAction =
         item(m_serviceMenu, "N22", QStringLiteral("&Вызвать виртуальную клавиатуру"));
@@ -273,6 +274,11 @@ void MainWindow::buildMenu()
     m_learnedAction = item(m_serviceMenu, "Learned1", QStringLiteral("Выученное..."));
     connect(m_learnedAction, &QAction::triggered, this,
             [this] { guarded([this] { showLearned(); }); });
+    // The program's lines said aloud, and the voice that says them.
+    m_speechAction = item(m_serviceMenu, "Speech1", QStringLiteral("&Озвучивать реплики"));
+    m_speechAction->setCheckable(true);
+    m_speechAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    m_voiceAction = item(m_serviceMenu, "Voice1", QStringLiteral("&Голос для реплик..."));
 
     m_helpMenu = bar->addMenu(QStringLiteral("С&правка"));
     m_helpMenu->setObjectName(QStringLiteral("N11"));
