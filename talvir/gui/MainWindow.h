@@ -53,8 +53,8 @@ struct Services {
     RandomSource& random;
     Clock& clock;
     ErrorReporter& errors;
-    SoundOutput* sound = nullptr;       // null: the real players
-    gui::DialogPort* dialogs = nullptr; // null: the real colour and font dialogs
+    SoundOutput* sound = nullptr;        // null: the real players
+    gui::DialogPort* dialogs = nullptr;  // null: the real colour and font dialogs
     gui::SpeechEngine* speech = nullptr; // null: the system's text-to-speech
 };
 

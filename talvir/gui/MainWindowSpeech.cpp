@@ -36,7 +36,8 @@ void MainWindow::buildSpeech()
         return;
     }
     engine.onFailure(this, [this](const QString& message) {
-        m_services.errors.report(gui::fromQtLossy(QStringLiteral("Озвучивание реплик: ") + message));
+        m_services.errors.report(
+            gui::fromQtLossy(QStringLiteral("Озвучивание реплик: ") + message));
     });
     if (m_speechSettings.speakLines) {
         const QSignalBlocker quiet(m_speechAction);

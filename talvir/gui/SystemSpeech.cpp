@@ -83,10 +83,9 @@ struct SystemSpeech::Shared {
     void open()
     {
         engine = new QTextToSpeech();
-        QObject::connect(engine, &QTextToSpeech::stateChanged, engine,
-                         [this](QTextToSpeech::State state) {
-                             speaking = state == QTextToSpeech::Speaking;
-                         });
+        QObject::connect(
+            engine, &QTextToSpeech::stateChanged, engine,
+            [this](QTextToSpeech::State state) { speaking = state == QTextToSpeech::Speaking; });
         QObject::connect(engine, &QTextToSpeech::errorOccurred, engine,
                          [this](QTextToSpeech::ErrorReason, const QString& text) {
                              speaking = false;
@@ -116,8 +115,7 @@ struct SystemSpeech::Shared {
                     found.voices << voice.name();
         }
         ready = !found.voices.isEmpty();
-        found.status =
-            ready ? SpeechOffer::Status::Ready : SpeechOffer::Status::NoRussianVoice;
+        found.status = ready ? SpeechOffer::Status::Ready : SpeechOffer::Status::NoRussianVoice;
         publish(found);
     }
 };

@@ -188,8 +188,8 @@ TEST(DialogueOutputSpeech, EachProgramLineCutsOffThePreviousOneAndIsSaid)
     f.output.showProgramLine(w("Привет!"), Player::MP);
     f.output.showUserLine(w("Здравствуй."));
     f.output.showProgramLine(w("Как дела?"), Player::MP2, DialogueOutput::CueOrder::After);
-    EXPECT_EQ(speech.calls, (std::vector<std::string>{"stop", "say:Привет!", "stop", "stop",
-                                                       "say:Как дела?"}));
+    EXPECT_EQ(speech.calls,
+              (std::vector<std::string>{"stop", "say:Привет!", "stop", "stop", "say:Как дела?"}));
     EXPECT_EQ(f.pane.texts(), (std::vector<std::string>{"Привет!", "Здравствуй.", "Как дела?"}));
 }
 
