@@ -32,8 +32,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt finds the Wayland platform and the classic fonts' free equivalents at run time, so
-# no library dependency names them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-translations-l10n, qt6-wayland")
+# no library dependency names them. The same goes for the voice: Qt TextToSpeech loads its
+# speech-dispatcher plugin when the lines are first said, and espeak-ng gives the Russian
+# voice; without them the program runs as before, its "Озвучивать реплики" disabled.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-liberation2, qt6-translations-l10n, qt6-wayland, qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng")
 
 # What Debian keeps beside every package's files: the licences in machine-readable form and
 # the changelog, compressed without a time stamp so the package is the same at every build.

@@ -7,7 +7,11 @@
 #                                qt6-translations-l10n gives Qt's own dialogs and buttons in
 #                                Russian; the font dialog's tests open faces of
 #                                fonts-liberation2 and fonts-dejavu-core; hunspell-ru checks
-#                                the spelling of the delivered knowledge base)
+#                                the spelling of the delivered knowledge base; qt6-speech-dev
+#                                says lines aloud, and qt6-declarative-dev completes its CMake
+#                                package on Debian 12; xvfb, dbus-daemon, at-spi2-core and
+#                                python3-pyatspi let the accessibility check read what a
+#                                screen reader sees)
 #   tools/install-deps.sh fuzz   clang with its libFuzzer runtime, for make fuzz
 set -euo pipefail
 if [ "${1:-}" = fuzz ]; then
@@ -20,7 +24,8 @@ else
   packages=(cmake ninja-build g++ make python3 clang-format qt6-base-dev qt6-multimedia-dev
             libgtest-dev libgmock-dev libbenchmark-dev
             fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
-            desktop-file-utils appstream groff-base dpkg-dev lintian hunspell hunspell-ru)
+            desktop-file-utils appstream groff-base dpkg-dev lintian hunspell hunspell-ru
+            qt6-speech-dev qt6-declarative-dev xvfb dbus-daemon at-spi2-core python3-pyatspi)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -38,7 +39,8 @@ QToolButton* flatButton(QWidget* parent, const char* name, const QString& captio
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    // A click leaves the focus where it is; Tab reaches the button and Space presses it.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setFont(designFont());
     b->setGeometry(geometry);
     return b;
@@ -168,11 +170,24 @@ void SetupWindow::buildControls()
                       {QStringLiteral("Font"), QStringLiteral("Style"), QStringLiteral("Size")},
                       {216, 80, 57, 21});
 
-    setTabOrder(m_visualEffectBox, m_captionList);
-    setTabOrder(m_captionList, m_lineColourList);
-    setTabOrder(m_lineColourList, m_fontTargetList);
-    setTabOrder(m_fontTargetList, m_fontPartList);
-    setTabOrder(m_fontPartList, m_soundEffectBox);
+    // Names for a screen reader where a list has no caption of its own.
+    m_captionList->setAccessibleName(QStringLiteral("Кнопка для цвета шрифта"));
+    m_lineColourList->setAccessibleName(QStringLiteral("Реплики для цвета"));
+    m_fontTargetList->setAccessibleName(QStringLiteral("Реплики для шрифта"));
+    m_fontPartList->setAccessibleName(QStringLiteral("Что менять в шрифте"));
+    m_fontPartList->setAccessibleDescription(QStringLiteral("Начертание, стиль или размер"));
+    // The lists are editable: their text field is what a screen reader lands on.
+    for (QComboBox* list : {m_captionList, m_lineColourList, m_fontTargetList, m_fontPartList})
+        list->lineEdit()->setAccessibleName(list->accessibleName());
+
+    // Tab walks the window as it reads: the switches, then each group row by row.
+    QWidget* const order[] = {
+        m_visualEffectBox,      m_soundEffectBox,        m_mainBackgroundButton,
+        m_paneBackgroundButton, m_inputBackgroundButton, m_captionColourButton,
+        m_captionList,          m_lineColourButton,      m_lineColourList,
+        m_fontButton,           m_fontTargetList,        m_fontPartList};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
 
     // A change of state runs the click handler, whether the user or initialise made it.
     connect(m_visualEffectBox, &QCheckBox::toggled, this,
@@ -195,9 +210,9 @@ void SetupWindow::buildControls()
 
 void SetupWindow::buildMenu()
 {
-    m_systemMenu = menuBar()->addMenu(QStringLiteral("Система"));
+    m_systemMenu = menuBar()->addMenu(QStringLiteral("&Система"));
     m_systemMenu->setObjectName(QStringLiteral("N1"));
-    m_exitAction = m_systemMenu->addAction(QStringLiteral("Выход"));
+    m_exitAction = m_systemMenu->addAction(QStringLiteral("&Выход"));
     m_exitAction->setObjectName(QStringLiteral("N2"));
     connect(m_exitAction, &QAction::triggered, this, [this] { exitProgram(); });
 }

@@ -149,14 +149,14 @@ int runInteractive(ConsoleSession& session, LineReader& reader, int fd)
 } // namespace
 
 int runConsole(const WorkDir& dir, bool transcript, int inputFd, std::ostream& out,
-               std::ostream& err)
+               std::ostream& err, LineSpeech* speech)
 {
     // A reader that goes away ends the session as the end of input does.
     std::signal(SIGPIPE, SIG_IGN);
     SystemRandom random;
     SystemClock clock;
     const bool interactive = ::isatty(inputFd) == 1;
-    ConsoleSession session(dir, random, clock, out, err, {transcript, interactive});
+    ConsoleSession session(dir, random, clock, out, err, {transcript, interactive, speech});
     session.start();
     LineReader reader(inputFd);
     return interactive ? runInteractive(session, reader, inputFd) : runPiped(session, reader);

@@ -19,6 +19,7 @@ ConsoleSession::ConsoleSession(WorkDir dir, RandomSource& random, Clock& clock, 
     : m_dir(std::move(dir)), m_out(out), m_err(err), m_options(options), m_reporter(err),
       m_ctx(m_dir, random, clock, m_timers, m_sound, m_pane, m_cursor, m_reporter)
 {
+    m_ctx.speech = options.speech;
     // The intervals of the main window's timers that a session without a window runs.
     const std::pair<Timer, int> intervals[] = {{Timer::IdleCount, 1000}, {Timer::Farewell, 1},
                                                {Timer::Remark, 1000},    {Timer::Greeting, 1},

@@ -25,6 +25,8 @@ struct ConsoleOptions {
     bool transcript = false;
     // Standard input is a terminal: someone may fall silent, so the idle prompt counts.
     bool interactive = false;
+    // Where the program's lines are also said aloud; null: they are only printed.
+    LineSpeech* speech = nullptr;
 };
 
 // Talvir without its window: the same context, reply engine, program lines, log and

@@ -47,6 +47,8 @@ struct Context {
     // "Base\Words.Dat" as last read or written, checked against the file at every use.
     LineCache knowledgeBase;
     DialogueMode mode = DialogueMode::CpuUser;
+    // Where the program's lines are said aloud while the user has it so; null: they are not.
+    LineSpeech* speech = nullptr;
 };
 
 } // namespace talvir

@@ -45,6 +45,9 @@ std::string DialogueOutput::programLogLine(const std::string& text)
 void DialogueOutput::showUserLine(const std::string& text)
 {
     playCue(Player::MP, "Sound\\Button3.wav");
+    // The user has moved on: the program's previous line is not finished over them.
+    if (m_ctx.speech)
+        m_ctx.speech->stop();
     m_ctx.pane.appendLine(text, Speaker::User);
     m_ctx.log.add(userLogLine(text));
 }
@@ -54,6 +57,10 @@ void DialogueOutput::showProgramLine(const std::string& text, Player player, Cue
     if (order == CueOrder::Before)
         playCue(player, "Sound\\CpuSound.wav");
     m_ctx.pane.appendLine(text, Speaker::Program);
+    if (m_ctx.speech) {
+        m_ctx.speech->stop(); // a new line cuts off the one still being said
+        m_ctx.speech->say(text);
+    }
     m_ctx.log.add(programLogLine(text));
     if (order == CueOrder::After)
         playCue(player, "Sound\\CpuSound.wav");

@@ -16,6 +16,7 @@ public:
     // NO stops the player; any other value does nothing.
     void playCue(Player player, std::string_view file);
 
+    // Both cut off the program's line still being said aloud; a program line is then said.
     void showUserLine(const std::string& text);
     // The idle prompt plays its cue after the line is shown and logged.
     enum class CueOrder { Before, After };

@@ -51,6 +51,16 @@ public:
     virtual void stop(Player player) = 0;
 };
 
+// Reading the program's lines aloud. Texts are Windows-1251, as the pane gets them.
+class LineSpeech {
+public:
+    virtual ~LineSpeech() = default;
+    // Starts saying the line and returns at once; the voice goes on while the program does.
+    virtual void say(const std::string& text) = 0;
+    // Cuts off the line still being said; nothing happens when none is.
+    virtual void stop() = 0;
+};
+
 enum class Speaker { User, Program };
 
 // The dialogue pane.

@@ -85,9 +85,12 @@ AboutWindow::AboutWindow(MainWindow& main, QWidget* parent)
     m_picture->setGeometry(6, 24, 179, 109);
     m_picture->setScaledContents(true);
     m_picture->setToolTip(QStringLiteral("Здесь мне 5 лет."));
+    m_picture->setAccessibleName(QStringLiteral("Фотография автора"));
+    m_picture->setAccessibleDescription(QStringLiteral("Здесь мне 5 лет."));
 
     m_credits = new QLabel(credits(), m_creditsPanel);
     m_credits->setObjectName(QStringLiteral("Label1"));
+    m_credits->setAccessibleName(QStringLiteral("Об авторе"));
     m_credits->setGeometry(187, 9, 182, 82);
     m_credits->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_credits->setWordWrap(true);
@@ -98,6 +101,8 @@ AboutWindow::AboutWindow(MainWindow& main, QWidget* parent)
     m_historyButton->setObjectName(QStringLiteral("Button1"));
     m_historyButton->setGeometry(187, 96, 185, 25);
     m_historyButton->setCursor(Qt::PointingHandCursor);
+    m_historyButton->setAccessibleDescription(
+        QStringLiteral("Показывает или прячет историю версий программы"));
     m_closeButton = new QPushButton(QStringLiteral("Закрыть"), m_creditsPanel);
     m_closeButton->setObjectName(QStringLiteral("Button2"));
     m_closeButton->setGeometry(187, 120, 185, 25);
@@ -106,6 +111,7 @@ AboutWindow::AboutWindow(MainWindow& main, QWidget* parent)
     m_historyPanel = frame(this, "TC2", {1, 154, 376, 148}, QFrame::Panel | QFrame::Raised);
     m_history = new QPlainTextEdit(m_historyPanel);
     m_history->setObjectName(QStringLiteral("Memo1"));
+    m_history->setAccessibleName(QStringLiteral("История версий"));
     m_history->setGeometry(3, 4, 370, 140);
     m_history->setReadOnly(true);
     m_history->setLineWrapMode(QPlainTextEdit::NoWrap);

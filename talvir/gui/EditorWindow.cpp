@@ -55,6 +55,9 @@ EditorWindow::EditorWindow(MainWindow& main, QWidget* parent)
     m_pathBox->setGeometry(8, 8, 289, 49);
     m_pathEdit = new QLineEdit(QString::fromLatin1(kDefaultPath), m_pathBox);
     m_pathEdit->setObjectName(QStringLiteral("Edit1"));
+    m_pathEdit->setAccessibleName(QStringLiteral("Путь файла для внешнего ввода-вывода"));
+    m_pathEdit->setAccessibleDescription(
+        QStringLiteral("Файл, из которого в режиме Cpu\\Cpu берутся фразы и куда пишутся ответы"));
     m_pathEdit->setGeometry(8, 20, 273, 21);
     m_pathEdit->setValidator(new gui::Cp1251Validator(m_pathEdit));
     highlightTextBackground(m_pathEdit);
@@ -71,6 +74,7 @@ EditorWindow::EditorWindow(MainWindow& main, QWidget* parent)
     m_timerVariant->setGeometry(8, 44, 152, 17);
     m_periodEdit = new gui::SpinEdit(m_variantBox);
     m_periodEdit->setObjectName(QStringLiteral("SpinEdit1"));
+    m_periodEdit->setAccessibleName(QStringLiteral("Период таймера, секунд"));
     m_periodEdit->setGeometry(162, 41, 68, 22);
     m_periodEdit->setValue(1);
     m_periodEdit->setEnabled(false);

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -32,17 +33,37 @@ struct SignKey {
     char sign;
     int left;
     int top;
+    const char* spoken; // the key's name for a screen reader
 };
 
 // Places within the group "Знаки:".
 constexpr SignKey kSignKeys[] = {
-    {"SB4", '#', 33, 16},   {"SB5", '$', 49, 16},   {"SB6", '%', 65, 16},   {"SB7", '&', 81, 16},
-    {"Sd8", '*', 97, 16},   {"SB13", '+', 113, 16}, {"SB14", '=', 129, 16}, {"SB15", '\\', 145, 16},
-    {"SB17", '/', 161, 16}, {"SB18", '[', 177, 16}, {"SB19", ']', 193, 16}, {"SB20", '{', 209, 16},
-    {"SB21", '}', 225, 16}, {"SB64", '~', 241, 16}, {"SB65", '`', 257, 16}, {"SB28", ',', 65, 33},
-    {"SB27", '.', 81, 33},  {"SB2", '!', 97, 33},   {"SB22", '?', 113, 33}, {"SB9", '(', 129, 33},
-    {"SB10", ')', 145, 33}, {"SB11", '-', 161, 33}, {"SB12", ':', 177, 33}, {"SB24", '"', 193, 33},
-    {"SB25", '<', 209, 33}, {"SB26", '>', 225, 33},
+    {"SB4", '#', 33, 16, "Решётка"},
+    {"SB5", '$', 49, 16, "Доллар"},
+    {"SB6", '%', 65, 16, "Процент"},
+    {"SB7", '&', 81, 16, "Амперсанд"},
+    {"Sd8", '*', 97, 16, "Звёздочка"},
+    {"SB13", '+', 113, 16, "Плюс"},
+    {"SB14", '=', 129, 16, "Равно"},
+    {"SB15", '\\', 145, 16, "Обратная косая черта"},
+    {"SB17", '/', 161, 16, "Косая черта"},
+    {"SB18", '[', 177, 16, "Открывающая квадратная скобка"},
+    {"SB19", ']', 193, 16, "Закрывающая квадратная скобка"},
+    {"SB20", '{', 209, 16, "Открывающая фигурная скобка"},
+    {"SB21", '}', 225, 16, "Закрывающая фигурная скобка"},
+    {"SB64", '~', 241, 16, "Тильда"},
+    {"SB65", '`', 257, 16, "Обратный апостроф"},
+    {"SB28", ',', 65, 33, "Запятая"},
+    {"SB27", '.', 81, 33, "Точка"},
+    {"SB2", '!', 97, 33, "Восклицательный знак"},
+    {"SB22", '?', 113, 33, "Вопросительный знак"},
+    {"SB9", '(', 129, 33, "Открывающая круглая скобка"},
+    {"SB10", ')', 145, 33, "Закрывающая круглая скобка"},
+    {"SB11", '-', 161, 33, "Дефис"},
+    {"SB12", ':', 177, 33, "Двоеточие"},
+    {"SB24", '"', 193, 33, "Кавычки"},
+    {"SB25", '<', 209, 33, "Меньше"},
+    {"SB26", '>', 225, 33, "Больше"},
 };
 
 // The letter keys are SB29 … SB61 in the order of the alphabet; the first row starts at
@@ -51,13 +72,15 @@ constexpr int kFirstLetterKey = 29;
 constexpr int kLetterStep = 17;
 
 QToolButton* makeKey(QWidget* parent, const QString& name, const QString& caption, int left,
-                     int top, int width, int height)
+                     int top, int width, int height, const QString& spoken)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setText(caption);
+    b->setAccessibleName(spoken);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    // A click leaves the focus where it is; Tab and the arrows reach the key, Space presses it.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setGeometry(left, top, width, height);
     // Black captions, and a disabled key's caption in grey that still shows on silver.
     gui::setTextColour(b, QPalette::ButtonText, Qt::black);
@@ -142,7 +165,8 @@ void KeyboardWindow::buildKeys()
     for (const SignKey& k : kSignKeys) {
         // "&" is written twice so that it shows instead of marking a mnemonic.
         const QString caption = k.sign == '&' ? QStringLiteral("&&") : QString(QChar(k.sign));
-        auto* b = makeKey(m_signsBox, QString::fromLatin1(k.name), caption, k.left, k.top, 16, 17);
+        auto* b = makeKey(m_signsBox, QString::fromLatin1(k.name), caption, k.left, k.top, 16, 17,
+                          QString::fromUtf8(k.spoken));
         connect(b, &QToolButton::clicked, this,
                 [this, s = k.sign] { guarded([this, s] { typeSign(s); }); });
     }
@@ -155,19 +179,33 @@ void KeyboardWindow::buildKeys()
                                   : 16 + (n - VirtualKeyboard::kFirstRowLetters) * kLetterStep;
         const int top = firstRow ? 16 : 33;
         const char lower = letters[i];
-        auto* b = makeKey(m_lettersBox, QStringLiteral("SB%1").arg(kFirstLetterKey + n),
-                          toQt(std::string(1, cp1251::toUpper(lower))), left, top, 17, 17);
+        const QString capital = toQt(std::string(1, cp1251::toUpper(lower)));
+        auto* b = makeKey(m_lettersBox, QStringLiteral("SB%1").arg(kFirstLetterKey + n), capital,
+                          left, top, 17, 17, QStringLiteral("Буква ") + capital);
         connect(b, &QToolButton::clicked, this,
                 [this, lower] { guarded([this, lower] { typeLetter(lower); }); });
     }
 
-    m_backspaceKey =
-        makeKey(m_keysPanel, QStringLiteral("SB62"), QStringLiteral("Bcksp"), 310, 9, 41, 50);
-    m_enterKey =
-        makeKey(m_keysPanel, QStringLiteral("SB66"), QStringLiteral("[Enter]"), 310, 65, 41, 51);
-    m_spaceKey =
-        makeKey(m_keysPanel, QStringLiteral("SB23"), QStringLiteral("Пробел"), 26, 119, 134, 22);
-    m_capsLockKey = makeKey(m_keysPanel, QStringLiteral("SB63"), QString(), 161, 119, 123, 22);
+    m_backspaceKey = makeKey(m_keysPanel, QStringLiteral("SB62"), QStringLiteral("Bcksp"), 310, 9,
+                             41, 50, QStringLiteral("Стереть"));
+    m_backspaceKey->setAccessibleDescription(QStringLiteral("Стирает последний символ фразы"));
+    m_enterKey = makeKey(m_keysPanel, QStringLiteral("SB66"), QStringLiteral("[Enter]"), 310, 65,
+                         41, 51, QStringLiteral("Ввод"));
+    m_enterKey->setAccessibleDescription(QStringLiteral("Отправляет фразу, как кнопка «Сказать»"));
+    m_spaceKey = makeKey(m_keysPanel, QStringLiteral("SB23"), QStringLiteral("Пробел"), 26, 119,
+                         134, 22, QStringLiteral("Пробел"));
+    m_capsLockKey = makeKey(m_keysPanel, QStringLiteral("SB63"), QString(), 161, 119, 123, 22,
+                            QStringLiteral("Заглавные буквы"));
+    m_capsLockKey->setAccessibleDescription(
+        QStringLiteral("Переключает между заглавными и строчными буквами"));
+    // The tab order runs through the signs, the letters, then the keys around them.
+    QWidget* previous = nullptr;
+    for (QToolButton* b : m_keysPanel->findChildren<QToolButton*>()) {
+        b->installEventFilter(this);
+        if (previous)
+            setTabOrder(previous, b);
+        previous = b;
+    }
     connect(m_backspaceKey, &QToolButton::clicked, this,
             [this] { guarded([this] { backspace(); }); });
     connect(m_enterKey, &QToolButton::clicked, this, [this] { guarded([this] { sendLine(); }); });
@@ -264,6 +302,58 @@ void KeyboardWindow::typeCompletion()
 {
     const std::string text = fromQtLossy(m_main.m_inputLine->text());
     writeInput(m_main.completion().accept(text, m_completionCopy));
+}
+
+bool KeyboardWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* from = qobject_cast<QToolButton*>(watched);
+        if (from && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
+                     key == Qt::Key_Down)) {
+            moveKeyFocus(from, key);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Left and right go to the nearest key beside this one (a tall key stands beside both rows);
+// up and down to the nearest key of the row above or below, straight over or under first.
+void KeyboardWindow::moveKeyFocus(QToolButton* from, int arrow)
+{
+    const auto area = [this](QWidget* w) { return QRect(w->mapTo(this, QPoint()), w->size()); };
+    const QPoint here = area(from).center();
+    QToolButton* best = nullptr;
+    long bestScore = 0;
+    for (QToolButton* b : m_keysPanel->findChildren<QToolButton*>()) {
+        if (b == from || !b->isEnabled())
+            continue;
+        const QRect there = area(b);
+        const QPoint d = there.center() - here;
+        const bool beside = there.top() <= here.y() && here.y() <= there.bottom();
+        long score = -1;
+        switch (arrow) {
+        case Qt::Key_Left:
+            score = beside && d.x() < 0 ? -d.x() : -1;
+            break;
+        case Qt::Key_Right:
+            score = beside && d.x() > 0 ? d.x() : -1;
+            break;
+        case Qt::Key_Up:
+            score = !beside && d.y() < 0 ? -d.y() + 4L * std::abs(d.x()) : -1;
+            break;
+        case Qt::Key_Down:
+            score = !beside && d.y() > 0 ? d.y() + 4L * std::abs(d.x()) : -1;
+            break;
+        }
+        if (score >= 0 && (!best || score < bestScore)) {
+            best = b;
+            bestScore = score;
+        }
+    }
+    if (best)
+        best->setFocus(Qt::TabFocusReason);
 }
 
 void KeyboardWindow::closeEvent(QCloseEvent* event)

@@ -57,9 +57,12 @@ protected:
     // The window has no close button, but a window manager may still close it: that goes
     // through the hiding steps, so the main window is never left disabled.
     void closeEvent(QCloseEvent* event) override;
+    // The arrow keys move the focus from key to key.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildKeys();
+    void moveKeyFocus(QToolButton* from, int arrow);
     void writeInput(const std::string& line);
     void guarded(const std::function<void()>& handler);
 

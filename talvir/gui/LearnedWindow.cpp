@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -70,9 +71,15 @@ LearnedWindow::LearnedWindow(WorkDir dir, Clock& clock, gui::DialogPort& dialogs
     m_filter->setObjectName(QStringLiteral("Filter"));
     m_filter->setPlaceholderText(QStringLiteral("Фильтр: часть фразы, ключа или имени файла"));
     m_filter->setClearButtonEnabled(true);
+    m_filter->setAccessibleName(QStringLiteral("Фильтр"));
+    for (QToolButton* clear : m_filter->findChildren<QToolButton*>())
+        clear->setAccessibleName(QStringLiteral("Очистить фильтр"));
+    m_filter->setAccessibleDescription(QStringLiteral(
+        "Часть фразы, ключа или имени файла: список показывает только такие изменения"));
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("List"));
+    m_list->setAccessibleName(QStringLiteral("Выученное по диалогам"));
     m_list->setColumnCount(4);
     m_list->setHeaderLabels({QStringLiteral("Когда"), QStringLiteral("Что"), QStringLiteral("Файл"),
                              QStringLiteral("Текст")});
@@ -93,9 +100,12 @@ LearnedWindow::LearnedWindow(WorkDir dir, Clock& clock, gui::DialogPort& dialogs
 
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("Count"));
+    m_count->setAccessibleName(QStringLiteral("Число изменений"));
     m_undoButton = new QPushButton(QStringLiteral("Отменить"), this);
     m_undoButton->setObjectName(QStringLiteral("Undo"));
     m_undoButton->setEnabled(false);
+    m_undoButton->setAccessibleDescription(
+        QStringLiteral("Отменяет выбранные изменения после подтверждения"));
     m_closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
     m_closeButton->setObjectName(QStringLiteral("Close"));
 

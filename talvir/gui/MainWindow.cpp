@@ -66,6 +66,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
 
     buildControls();
     buildMenu();
+    buildSpeech();
     connectAppearanceCommands();
     buildTimers();
     buildAids();
@@ -104,6 +105,9 @@ void MainWindow::buildControls()
     m_dialoguePane->setLineWrapMode(QTextEdit::WidgetWidth);
     m_dialoguePane->viewport()->setCursor(Qt::ForbiddenCursor);
     m_dialoguePane->setToolTip(QStringLiteral("Поле для отображения диалога"));
+    m_dialoguePane->setAccessibleName(QStringLiteral("Диалог"));
+    m_dialoguePane->setAccessibleDescription(
+        QStringLiteral("Ваши фразы и реплики Тальвира, новая строка внизу"));
     m_dialoguePane->setTextInteractionFlags(Qt::TextSelectableByMouse |
                                             Qt::TextSelectableByKeyboard);
     setTextColour(m_dialoguePane, QPalette::Base, QColor(192, 192, 192));
@@ -119,6 +123,9 @@ void MainWindow::buildControls()
     m_inputLine->setMaxLength(255);
     m_inputLine->setFont(designFont());
     m_inputLine->setToolTip(QStringLiteral("Поле для ввода фразы пользователя"));
+    m_inputLine->setAccessibleName(QStringLiteral("Ваша фраза"));
+    m_inputLine->setAccessibleDescription(
+        QStringLiteral("Введите фразу и нажмите Enter, чтобы Тальвир ответил"));
     m_inputLine->setValidator(new gui::Cp1251Validator(m_inputLine));
     setTextColour(m_inputLine, QPalette::Base, QColor(192, 192, 192));
     setTextColour(m_inputLine, QPalette::Text, Qt::black);
@@ -126,10 +133,12 @@ void MainWindow::buildControls()
             [this] { guarded([this] { inputChanged(); }); });
 
     auto makeButton = [this](const char* name, const QString& caption, int x, int w,
-                             const QString& hint) {
+                             const QString& hint, const QString& spoken) {
         auto* b = new QToolButton(m_inputPanel);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(caption);
+        b->setAccessibleName(spoken);
+        b->setAccessibleDescription(hint);
         b->setAutoRaise(true);
         b->setGeometry(x, 5, w, 22);
         b->setEnabled(false);
@@ -138,13 +147,16 @@ void MainWindow::buildControls()
         return b;
     };
     m_cancelButton = makeButton("Cancel", QStringLiteral("<"), 426, 27,
-                                QStringLiteral("Отмена (Альтернатива клавиша: <Ctrl + Z>)"));
+                                QStringLiteral("Отмена (Альтернатива клавиша: <Ctrl + Z>)"),
+                                QStringLiteral("Отменить последнюю строку"));
     m_cancelButton->setCursor(Qt::PointingHandCursor);
     m_layoutButton = makeButton("EnRus", QStringLiteral("E/R"), 453, 43,
-                                QStringLiteral("Раскладка (Альтернатива клавиша: <Ctrl + S>)"));
+                                QStringLiteral("Раскладка (Альтернатива клавиша: <Ctrl + S>)"),
+                                QStringLiteral("Исправить раскладку"));
     m_speakButton =
         makeButton("Speak", QStringLiteral("Сказать"), 496, 86,
-                   QStringLiteral("Кнопка отправки текста (Альтернативная клавиша: <ENTER>)"));
+                   QStringLiteral("Кнопка отправки текста (Альтернативная клавиша: <ENTER>)"),
+                   QStringLiteral("Сказать"));
     connect(m_cancelButton, &QToolButton::clicked, this,
             [this] { guarded([this] { removeLastLine(); }); });
     connect(m_speakButton, &QToolButton::clicked, this, [this] { guarded([this] { speak(); }); });
@@ -156,6 +168,7 @@ void MainWindow::buildControls()
     m_enterButton->setDefault(true);
     m_enterButton->setEnabled(false);
     m_enterButton->setFocusPolicy(Qt::NoFocus);
+    m_enterButton->setAccessibleName(QStringLiteral("Сказать (Enter)"));
     connect(m_enterButton, &QPushButton::clicked, this,
             [this] { guarded([this] { enterPressed(); }); });
 
@@ -165,10 +178,18 @@ void MainWindow::buildControls()
     bar->setFixedHeight(kStatusHeight);
     bar->setCursor(Qt::WhatsThisCursor);
     bar->setToolTip(QStringLiteral("Индикатор"));
+    bar->setAccessibleName(QStringLiteral("Индикатор"));
     const int widths[3] = {130, 322, 50};
+    const QString spoken[3] = {QStringLiteral("Подсказка"), QStringLiteral("База знаний"),
+                               QStringLiteral("Режим диалога")};
+    const QString described[3] = {QStringLiteral("Сообщения о загрузке и подсказка Speed Word"),
+                                  QStringLiteral("Сколько строк в базе знаний"),
+                                  QStringLiteral("Кто с кем говорит: Cpu\\User или Cpu\\Cpu")};
     for (int i = 0; i < 3; ++i) {
         m_statusPanels[i] = new QLabel(bar);
         m_statusPanels[i]->setObjectName(QStringLiteral("SB1Panel%1").arg(i));
+        m_statusPanels[i]->setAccessibleName(spoken[i]);
+        m_statusPanels[i]->setAccessibleDescription(described[i]);
         m_statusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         if (i < 2)
             m_statusPanels[i]->setFixedWidth(widths[i]);
@@ -243,7 +264,7 @@ void MainWindow::buildMenu()
     m_restoreAction->setCheckable(true);
     m_restoreAction->setChecked(true);
 
-    m_serviceMenu = bar->addMenu(QStringLiteral("Сервис"));
+    m_serviceMenu = bar->addMenu(QStringLiteral("С&ервис"));
     m_serviceMenu->setObjectName(QStringLiteral("N25"));
     m_keyboardAction =
         item(m_serviceMenu, "N22", QStringLiteral("&Вызвать виртуальную клавиатуру"));
@@ -265,6 +286,11 @@ void MainWindow::buildMenu()
             [this] { guarded([this] { switchToCpuCpu(); }); });
     connect(m_editorAction, &QAction::triggered, this,
             [this] { guarded([this] { openEditor(); }); });
+    // The program's lines said aloud, and the voice that says them.
+    m_speechAction = item(m_serviceMenu, "Speech1", QStringLiteral("&Озвучивать реплики"));
+    m_speechAction->setCheckable(true);
+    m_speechAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    m_voiceAction = item(m_serviceMenu, "Voice1", QStringLiteral("&Голос для реплик..."));
     // Why the program said its latest line.
     m_whyAction = item(m_serviceMenu, "Why1", QStringLiteral("Почему такой ответ?"));
     connect(m_whyAction, &QAction::triggered, this,

@@ -12,6 +12,7 @@
 #include "talvir/dialogue/ReplyEngine.h"
 #include "talvir/dialogue/ReservedGuard.h"
 #include "talvir/gui/QtPorts.h"
+#include "talvir/gui/SpeechSettings.h"
 #include "talvir/input_aids/WordCompletion.h"
 #include "talvir/pacing/DialogueLog.h"
 #include "talvir/pacing/Farewell.h"
@@ -27,6 +28,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -51,8 +53,9 @@ struct Services {
     RandomSource& random;
     Clock& clock;
     ErrorReporter& errors;
-    SoundOutput* sound = nullptr;       // null: the real players
-    gui::DialogPort* dialogs = nullptr; // null: the real colour and font dialogs
+    SoundOutput* sound = nullptr;        // null: the real players
+    gui::DialogPort* dialogs = nullptr;  // null: the real colour and font dialogs
+    gui::SpeechEngine* speech = nullptr; // null: the system's text-to-speech
 };
 
 // The main window: the dialogue pane, the input line, its buttons, the menu and the
@@ -125,6 +128,11 @@ public:
     void explainLastLine();
     // Opens "Выученное", the list of what learning changed (MainWindowDialogue.cpp).
     void showLearned();
+    // Saying the program's lines aloud (MainWindowSpeech.cpp): the switch, asking the engine
+    // what it offers (when the menu "Сервис" opens), and the voice dialog.
+    void toggleSpeech(bool on);
+    void probeSpeech();
+    void chooseVoice();
 
     Context& context() { return m_ctx; }
     DialogueOutput& output() { return m_output; }
@@ -181,6 +189,8 @@ public:
     QAction* m_editorAction = nullptr;
     QAction* m_whyAction = nullptr;     // "Почему такой ответ?"
     QAction* m_learnedAction = nullptr; // "Выученное..."
+    QAction* m_speechAction = nullptr;  // "Озвучивать реплики", Ctrl+G
+    QAction* m_voiceAction = nullptr;   // "Голос для реплик..."
     QMenu* m_helpMenu = nullptr;        // С&правка
     QAction* m_aboutAction = nullptr;
 
@@ -213,6 +223,9 @@ private:
     void buildControls();
     void buildMenu();
     void buildTimers();
+    void buildSpeech();
+    gui::SpeechEngine& speechEngine();
+    void offerSpeech(const gui::SpeechOffer& offer);
     void guarded(const std::function<void()>& handler);
     void showInPanel0(Panel0 kind, const QString& text);
     // A turn with the input line, or in Cpu\Cpu with the external file's phrase, whose
@@ -250,6 +263,9 @@ private:
     QSize m_designSize; // the fixed size of the window in its normal state
 
     Services m_services;
+    std::unique_ptr<gui::SpeechEngine> m_systemSpeech; // made when first needed
+    gui::SpeechSettings m_speechSettings;
+    std::optional<gui::SpeechOffer> m_speechOffer; // what the engine offered, once asked
     gui::QtTimers m_timers;
     gui::QtSound m_realSound;
     gui::QtPane m_pane;

@@ -157,6 +157,8 @@ void QtPane::append(const std::string& text, const QColor& colour, const QFont* 
     } else {
         cursor.insertBlock(block, format);
     }
+    // The text edit itself tells the accessibility bus what was inserted, so a screen reader
+    // hears the new line while the focus stays in the input line (tools/a11y-check.py).
     cursor.insertText(toQt(text), format);
     ++m_lines;
     m_edit->verticalScrollBar()->setValue(m_edit->verticalScrollBar()->maximum());

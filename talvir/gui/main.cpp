@@ -10,9 +10,11 @@
 #include "talvir/console/ConsoleRun.h"
 #include "talvir/gui/Program.h"
 #include "talvir/gui/QtPorts.h"
+#include "talvir/gui/SystemSpeech.h"
 #include "talvir/kbcheck/BaseCheck.h"
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +44,27 @@ std::optional<std::filesystem::path> enterWorkDirectory(const talvir::gui::Progr
     return dir;
 }
 
+// The console with its lines said aloud. The speech engine starts in its own thread while the
+// session goes on; what it cannot do is said once on standard error. At the end the last
+// line is let finish (within a limit) before the program leaves.
+int runSpeakingConsole(int argc, char** argv, const talvir::WorkDir& dir, bool transcript)
+{
+    QCoreApplication app(argc, argv);
+    talvir::gui::SystemSpeech speech;
+    const auto tell = [](const QString& message) {
+        std::fprintf(stderr, "talvir: --speak: %s\n", message.toLocal8Bit().constData());
+    };
+    speech.onFailure(nullptr, tell);
+    speech.probe(nullptr, [tell](const talvir::gui::SpeechOffer& offer) {
+        if (offer.status != talvir::gui::SpeechOffer::Status::Ready)
+            tell(talvir::gui::speechInstallHint(offer.status));
+    });
+    const int status =
+        talvir::console::runConsole(dir, transcript, STDIN_FILENO, std::cout, std::cerr, &speech);
+    speech.waitUntilSaid(std::chrono::seconds(30));
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,8 +81,14 @@ int main(int argc, char** argv)
         QStringLiteral("transcript"),
         QStringLiteral("With --console: print both sides as the log writes them, "
                        "\"[time] USER:\" and \"[time] CPU:\"."));
+    const QCommandLineOption speak(
+        QStringLiteral("speak"),
+        QStringLiteral("With --console: also say the program's lines aloud in Russian, through "
+                       "the system's text-to-speech (speech-dispatcher with espeak-ng). Each "
+                       "new line cuts off the one still being said."));
     options.parser().addOption(console);
     options.parser().addOption(transcript);
+    options.parser().addOption(speak);
     const QCommandLineOption check(
         QStringLiteral("check"),
         QStringLiteral("Check every file of the working directory and report, with file and "
@@ -75,9 +104,12 @@ int main(int argc, char** argv)
         const auto dir = enterWorkDirectory(options);
         if (!dir)
             return EXIT_FAILURE;
-        return talvir::console::runConsole(talvir::WorkDir(*dir),
-                                           options.parser().isSet(transcript), STDIN_FILENO,
-                                           std::cout, std::cerr);
+        if (!options.parser().isSet(speak))
+            return talvir::console::runConsole(talvir::WorkDir(*dir),
+                                               options.parser().isSet(transcript), STDIN_FILENO,
+                                               std::cout, std::cerr);
+        return runSpeakingConsole(argc, argv, talvir::WorkDir(*dir),
+                                  options.parser().isSet(transcript));
     }
     if (!windowSystemOptions && options.parser().isSet(check)) {
         // The check only reads: the folder is neither prepared nor cleared of what writers
@@ -98,6 +130,8 @@ int main(int argc, char** argv)
     }
     if (!windowSystemOptions && options.parser().isSet(transcript))
         return options.badUsage(QStringLiteral("--transcript goes with --console"));
+    if (!windowSystemOptions && options.parser().isSet(speak))
+        return options.badUsage(QStringLiteral("--speak goes with --console"));
 
     if (const auto leave = options.requireDisplay(
             "start Talvir from a desktop session, or talk in the terminal with talvir --console"))
@@ -107,7 +141,7 @@ int main(int argc, char** argv)
         return *leave;
     if (windowSystemOptions &&
         (options.parser().isSet(console) || options.parser().isSet(transcript) ||
-         options.parser().isSet(check)))
+         options.parser().isSet(speak) || options.parser().isSet(check)))
         return options.badUsage(
             QStringLiteral("--console and --check take no options of the window system"));
     talvir::gui::setUpApplication();

@@ -96,6 +96,19 @@ TEST(ConsoleSession, ATailLineComesAfterItsReplyAndBeforeTheNextPhrase)
     EXPECT_EQ(f.err.str(), "");
 }
 
+TEST(ConsoleSession, WithASpeechPortEveryPrintedLineIsAlsoSaid)
+{
+    SessionFixture f;
+    test::FakeSpeech speech;
+    ConsoleOptions options;
+    options.speech = &speech;
+    f.open({1, 0}, options);
+    f.say("привет", {2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(f.printed(), (Texts{"Добрый день!", "Здравствуй!", "Как настроение?"}));
+    EXPECT_EQ(speech.calls, (Texts{"stop", "say:Добрый день!", "stop", "stop", "say:Здравствуй!",
+                                   "stop", "say:Как настроение?"}));
+}
+
 TEST(ConsoleSession, AnUnknownPhraseIsLearnedAndARemarkMayFollow)
 {
     SessionFixture f;

@@ -177,5 +177,44 @@ TEST(DialogueOutputRepeatSuffixFailures, MissingOrEmptySuffixFile)
     }
 }
 
+// Lines said aloud: every program line, each cutting off the one before; the user's line
+// cuts off without being said.
+TEST(DialogueOutputSpeech, EachProgramLineCutsOffThePreviousOneAndIsSaid)
+{
+    OutputFixture f;
+    f.soundSwitch("No");
+    test::FakeSpeech speech;
+    f.ctx.speech = &speech;
+    f.output.showProgramLine(w("Привет!"), Player::MP);
+    f.output.showUserLine(w("Здравствуй."));
+    f.output.showProgramLine(w("Как дела?"), Player::MP2, DialogueOutput::CueOrder::After);
+    EXPECT_EQ(speech.calls,
+              (std::vector<std::string>{"stop", "say:Привет!", "stop", "stop", "say:Как дела?"}));
+    EXPECT_EQ(f.pane.texts(), (std::vector<std::string>{"Привет!", "Здравствуй.", "Как дела?"}));
+}
+
+TEST(DialogueOutputSpeech, NothingIsSaidUntilSpeechIsSwitchedOn)
+{
+    OutputFixture f;
+    f.soundSwitch("No");
+    test::FakeSpeech speech; // present, as the window holds it, but not handed to the engine
+    f.output.showUserLine(w("Здравствуй."));
+    f.output.showProgramLine(w("Привет!"), Player::MP);
+    EXPECT_TRUE(speech.calls.empty());
+    EXPECT_EQ(f.pane.texts(), (std::vector<std::string>{"Здравствуй.", "Привет!"}));
+}
+
+TEST(DialogueOutputSpeech, ALineStoppedByItsCueIsNeitherShownNorSaid)
+{
+    OutputFixture f;
+    f.soundSwitch("Yes");
+    f.work.writeBytes("Sound/CpuSound.wav", "not a sound");
+    test::FakeSpeech speech;
+    f.ctx.speech = &speech;
+    EXPECT_THROW(f.output.showProgramLine(w("Привет!"), Player::MP), TalvirError);
+    EXPECT_TRUE(f.pane.lines.empty());
+    EXPECT_TRUE(speech.calls.empty());
+}
+
 } // namespace
 } // namespace talvir

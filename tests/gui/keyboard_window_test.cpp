@@ -172,13 +172,37 @@ TEST_F(KeyboardWindowTest, F5WithNothingCopiedChangesNothingButStillLooksUp)
     EXPECT_TRUE(form->timers().armed(Timer::Completion)) << "whether completion is on or not";
 }
 
-TEST_F(KeyboardWindowTest, TheKeysNeverTakeTheFocus)
+TEST_F(KeyboardWindowTest, AClickNeverMovesTheFocusButTabReachesEveryNamedKey)
 {
     open();
     const auto keys = keyboard->m_keysPanel->findChildren<QToolButton*>();
-    for (QToolButton* b : keys)
-        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
+    for (QToolButton* b : keys) {
+        EXPECT_EQ(b->focusPolicy(), Qt::TabFocus) << b->objectName().toStdString();
+        EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
+    }
     EXPECT_EQ(keys.size(), 26 + 33 + 4);
+    EXPECT_EQ(keyboard->key("SB29")->accessibleName(), QStringLiteral("Буква А"));
+    EXPECT_EQ(keyboard->key("SB62")->accessibleName(), QStringLiteral("Стереть"));
+    EXPECT_EQ(keyboard->key("SB23")->accessibleName(), QStringLiteral("Пробел"));
+}
+
+TEST_F(KeyboardWindowTest, ArrowsMoveBetweenKeysAndSpacePressesTheFocusedOne)
+{
+    form->m_inputLine->setText(QStringLiteral("д"));
+    open();
+    QToolButton* a = keyboard->key("SB29"); // А, the first letter of the upper row
+    a->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(a, Qt::Key_Right);
+    QWidget* right = keyboard->focusWidget();
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->accessibleName(), QStringLiteral("Буква Б"));
+    QTest::keyClick(right, Qt::Key_Down); // the row below: the letter nearest under it
+    QWidget* below = keyboard->focusWidget();
+    EXPECT_EQ(below->accessibleName(), QStringLiteral("Буква С"));
+    QTest::keyClick(below, Qt::Key_Up); // not the tall Enter key, nearer in height only
+    EXPECT_EQ(keyboard->focusWidget(), right);
+    QTest::keyClick(keyboard->focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(input().size(), std::string("дб").size());
 }
 
 } // namespace

@@ -78,8 +78,14 @@ TEST_F(PackageTest, HoldsBothProgramsUnderUsrWithDependenciesComputedFromTheBina
         depends.insert(item.substr(name, item.find(' ', name) - name));
     }
     for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6",
-                                "libqt6widgets6", "libqt6multimedia6"})
+                                "libqt6widgets6", "libqt6multimedia6", "libqt6texttospeech6"})
         EXPECT_TRUE(depends.count(library)) << library << " in " << p.field("Depends");
+    // The voice is loaded when lines are first said: recommended, never required.
+    for (const char* voice :
+         {"qt6-speech-speechd-plugin", "speech-dispatcher", "speech-dispatcher-espeak-ng"}) {
+        EXPECT_NE(p.field("Recommends").find(voice), std::string::npos) << p.field("Recommends");
+        EXPECT_FALSE(depends.count(voice)) << voice;
+    }
 
     const auto list = test::runProgram({{"/usr/bin/dpkg-deb", "-c", p.deb.string()}});
     ASSERT_EQ(list.status, 0) << list.err;

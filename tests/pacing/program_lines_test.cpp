@@ -404,5 +404,39 @@ TEST_F(ProgramLinesBetweenTurns, EveryCannedLineTellsWhyItWasSaid)
     EXPECT_NE(u(why.explain()).find("Base\\Pause.Dat"), std::string::npos) << u(why.explain());
 }
 
+// Said aloud: the reply, its tail, the remark, the idle prompt and the greeting, each as the
+// pane shows it and each cutting off the line before; the user's phrase only cuts off.
+TEST_F(ProgramLinesBetweenTurns, EveryProgramLineIsSaidAloudAsThePaneShowsIt)
+{
+    test::FakeSpeech speech;
+    ctx.speech = &speech;
+    work.writeUtf8Lines("Base/AI.dat", {"Заголовок", "Интересно..."});
+    work.writeUtf8Lines("Base/Begin.dat", {"Привет!"});
+    say("привет", true);
+    while (timers.armed(Timer::TailLine)) {
+        random.push(0);
+        lines.sayTailLine();
+    }
+    lines.sayRemark();
+    random.push(1);
+    lines.sayRemark();
+    for (int tick = 1; tick < 120; ++tick) {
+        random.push(120);
+        lines.countIdleSecond();
+    }
+    random.push({120, 0});
+    lines.countIdleSecond();
+    random.push({1, 0});
+    lines.sayGreeting();
+    ASSERT_EQ(random.remaining(), 0u);
+
+    EXPECT_EQ(pane.texts(), (std::vector<std::string>{"Привет.", "Здравствуй", "Старый хвост",
+                                                      "Интересно...", "Ты где?", "Привет!"}));
+    EXPECT_EQ(speech.calls,
+              (std::vector<std::string>{"stop", "stop", "say:Здравствуй", "stop",
+                                        "say:Старый хвост", "stop", "say:Интересно...", "stop",
+                                        "say:Ты где?", "stop", "say:Привет!"}));
+}
+
 } // namespace
 } // namespace talvir

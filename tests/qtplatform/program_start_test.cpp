@@ -141,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"workdir empty", kTalvir, {"--console", "--workdir="}, "--workdir"},
         BadCase{"stray argument", kTalvir, {"--console", "phrase"}, "'phrase'"},
         BadCase{"transcript alone", kTalvir, {"--transcript"}, "--console"},
+        BadCase{"speak alone", kTalvir, {"--speak"}, "--console"},
         BadCase{"setup has no console", kSetup, {"--console"}, "'console'"},
         BadCase{"window system option without a display", kTalvir, {"-style", "Fusion"}, "'style'"},
         BadCase{"console with the window system's options",

@@ -37,6 +37,11 @@ int FakeTimers::interval(Timer t) const
     return it == m_interval.end() ? 0 : it->second;
 }
 
+void FakeSpeech::say(const std::string& text)
+{
+    calls.push_back("say:" + u(text));
+}
+
 std::vector<std::string> FakePane::texts() const
 {
     std::vector<std::string> out;

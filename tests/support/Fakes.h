@@ -72,6 +72,14 @@ public:
     std::vector<Event> events;
 };
 
+// Every call of the speech port, in order: "say:<text as UTF-8>" or "stop".
+class FakeSpeech final : public LineSpeech {
+public:
+    void say(const std::string& text) override;
+    void stop() override { calls.push_back("stop"); }
+    std::vector<std::string> calls;
+};
+
 class FakePane final : public DialoguePane {
 public:
     struct Line {

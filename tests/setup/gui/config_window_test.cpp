@@ -394,21 +394,30 @@ TEST_F(ConfigWindow, IsLaidOutAsDesigned)
               QStringLiteral("-=ТАЛЬВИР=-   Конфигурация программы   [v1.00]"));
     EXPECT_EQ(window->centralWidget()->size(), QSize(593, 154));
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(window->m_systemMenu->title(), QStringLiteral("Система"));
-    EXPECT_EQ(window->m_exitAction->text(), QStringLiteral("Выход"));
+    EXPECT_EQ(window->m_systemMenu->title(), QStringLiteral("&Система")); // Alt+С opens it
+    EXPECT_EQ(window->m_exitAction->text(), QStringLiteral("&Выход"));
     EXPECT_EQ(window->m_fontTargetList->currentText(), QStringLiteral("User"));
     EXPECT_EQ(window->m_fontPartList->currentText(), QStringLiteral("Font"));
-    // Tab walks the boxes and lists; the flat buttons take no focus.
-    const std::vector<QWidget*> order{window->m_visualEffectBox, window->m_captionList,
-                                      window->m_lineColourList,  window->m_fontTargetList,
-                                      window->m_fontPartList,    window->m_soundEffectBox};
+    // Tab walks the window as it reads; the flat buttons are reached too, never by a click.
+    const std::vector<QWidget*> order{window->m_visualEffectBox,
+                                      window->m_soundEffectBox,
+                                      button("SB1"),
+                                      button("SB2"),
+                                      button("SB3"),
+                                      button("SB4"),
+                                      window->m_captionList,
+                                      button("SB5"),
+                                      window->m_lineColourList,
+                                      button("SB6"),
+                                      window->m_fontTargetList,
+                                      window->m_fontPartList};
     for (size_t i = 0; i + 1 < order.size(); ++i) {
         QWidget* next = order[i]->nextInFocusChain();
         while (order[i]->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus))
             next = next->nextInFocusChain();
         EXPECT_EQ(next, order[i + 1]) << i;
     }
-    EXPECT_EQ(button("SB6")->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(button("SB6")->focusPolicy(), Qt::TabFocus);
 }
 
 TEST_F(ConfigWindow, ExitClosesTheWindowWithoutWriting)
