@@ -364,6 +364,9 @@ void MainWindow::tick(Timer t)
     if (const auto handler = m_tickHandlers[static_cast<size_t>(t) - 1]) {
         runGuarded(m_timerErrors, [this, handler] { (this->*handler)(); });
         m_cursor.setBusy(false);
+        // A tick may say a line, take a turn or show a suggestion: the buttons and the idle
+        // count follow it as they follow the user's events.
+        afterEvent(AfterWhat::Tick);
     }
 }
 
@@ -392,15 +395,15 @@ void MainWindow::guarded(const std::function<void()>& handler)
     afterEvent();
 }
 
-void MainWindow::afterEvent()
+void MainWindow::afterEvent(AfterWhat what)
 {
     if (m_inAfterEvent)
         return; // the guard's erasing of the line comes back here
     m_inAfterEvent = true;
-    runGuarded(m_services.errors, [this] {
+    runGuarded(m_services.errors, [this, what] {
         guardInput();
         if (m_timers.armed(Timer::ControlState))
-            updateControls();
+            applyControlState(what == AfterWhat::Event);
         syncIdle();
     });
     m_inAfterEvent = false;

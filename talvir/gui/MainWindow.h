@@ -26,7 +26,9 @@
 #include <QMainWindow>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -53,6 +55,8 @@ struct Services {
     ErrorReporter& errors;
     SoundOutput* sound = nullptr;       // null: the real players
     gui::DialogPort* dialogs = nullptr; // null: the real colour and font dialogs
+    // The steady time the idle count measures its seconds by; empty: the system's.
+    std::function<std::chrono::steady_clock::time_point()> steadyNow = {};
 };
 
 // The main window: the dialogue pane, the input line, its buttons, the menu and the
@@ -134,6 +138,9 @@ public:
     void setStatusPanel(int index, const QString& text);
     // Whether F5 appends a completion now, from what panel 0 was last given to show.
     bool completionKeyOffered() const;
+    // When the idle count next wakes, by the clock it measures its seconds with; nothing
+    // while it is not armed.
+    std::optional<std::chrono::steady_clock::time_point> nextIdleWake() const;
 
     // The window's parts. Each keeps its catalogue name as its object name, by which tests
     // find it; docs/ARCHITECTURE.md maps one to the other.
@@ -222,14 +229,17 @@ private:
     // change its outcome: the controls' state and focus (Timer::ControlState), the
     // reserved-character guard over the whole line (Timer::ReservedGuard), the idle count's next
     // wake-up (Timer::IdleCount).
-    void afterEvent();
+    enum class AfterWhat { Event, Tick };
+    void afterEvent(AfterWhat what = AfterWhat::Event);
     void queueAfterEvent();
+    void applyControlState(bool armLookup);
     void guardInput();
     void startIdleCount();
     void scheduleIdle();
     void syncIdle();
     void idleWake();
     std::int64_t idleTicksElapsed() const;
+    std::chrono::steady_clock::time_point steadyNow() const;
     SelfTalk::Fields editorFields() const;
 
     // Start-up application of Config.ini.
@@ -294,8 +304,10 @@ private:
     // that cannot bring the idle prompt are counted when the one that can is due.
     QTimer* m_idleTimer = nullptr;
     std::chrono::steady_clock::time_point m_idleOrigin;
+    std::chrono::steady_clock::time_point m_idleWakeAt;
     std::int64_t m_idleTicksCounted = 0;
     std::int32_t m_idleSeen = 0;
+    std::uint64_t m_idleRestartsSeen = 0;
 };
 
 } // namespace talvir
