@@ -163,6 +163,36 @@ TEST_F(InputAidsWindow, TypingShowsTheSuggestionAndF5CompletesIt)
     EXPECT_FALSE(form->m_completeAction->isEnabled());
 }
 
+// F5 acts on what panel 0 shows when it is pressed: after the word is erased the panel
+// says "[NONE]" and F5 appends nothing, although the key hook moves to an entry for that
+// same key before the shortcut runs. The lookups run on their own timer between the keys.
+TEST_F(InputAidsWindow, F5AppendsNothingWhileThePanelShowsNone)
+{
+    form->timers().arm(Timer::ControlState); // as the program runs: the state follows events
+    switchOn({"программа", "привет"});
+    // The lookup has run and left its result in the panel.
+    const auto panelShows = [this](const char* text) {
+        return QTest::qWaitFor(
+            [&] { return !form->timers().armed(Timer::Completion) && panel0() == text; }, 2000);
+    };
+    type("при");
+    ASSERT_TRUE(panelShows("привет"));
+    for (const char* shown : {"программа", "программа", "[NONE]"}) {
+        press(Qt::Key_Backspace);
+        ASSERT_TRUE(panelShows(shown)) << "after a Backspace the panel shows " << panel0();
+    }
+    ASSERT_EQ(input(), "");
+    for (int again = 0; again < 2; ++again) {
+        press(Qt::Key_F5);
+        EXPECT_EQ(input(), "") << "F5 number " << again + 1;
+        ASSERT_TRUE(panelShows("[NONE]"));
+    }
+    type("п");
+    ASSERT_TRUE(panelShows("программа"));
+    press(Qt::Key_F5);
+    EXPECT_EQ(input(), "программа") << "F5 still appends a suggestion the panel shows";
+}
+
 TEST_F(InputAidsWindow, TheHookSeesEachKeyBeforeTheLineDoes)
 {
     switchOn({"при", "привет", "прилив", "пример"});
