@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWindow>
 
 namespace talvir {
 using gui::designFont;
@@ -333,6 +334,16 @@ void MainWindow::attachWindows(EditorWindow* editor, AboutWindow* about, Keyboar
     m_editorWindow = editor;
     m_aboutWindow = about;
     m_keyboardWindow = keyboard;
+}
+
+void MainWindow::keepAbove(QWidget& window)
+{
+    // The window manager keeps a window above its transient parent: a click on the disabled
+    // main window would otherwise raise it over the window that holds the input.
+    winId();
+    window.winId();
+    if (QWindow* handle = window.windowHandle())
+        handle->setTransientParent(windowHandle());
 }
 
 void MainWindow::startTimers()

@@ -241,6 +241,7 @@ private:
     std::int64_t idleTicksElapsed() const;
     std::chrono::steady_clock::time_point steadyNow() const;
     SelfTalk::Fields editorFields() const;
+    void keepAbove(QWidget& window);
 
     // Start-up application of Config.ini.
     void setColour(Colour what, std::int32_t colour) override;

@@ -87,6 +87,7 @@ void MainWindow::openKeyboard()
 {
     m_timers.disarm(Timer::ControlState);
     setEnabled(false);
+    keepAbove(*m_keyboardWindow);
     // The keyboard's F5 appends the completion as it stands now, however it changes later.
     m_keyboardWindow->showKeyboard(m_completion.completionTail());
 }
