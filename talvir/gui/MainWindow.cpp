@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -454,8 +455,36 @@ void MainWindow::showInPanel0(Panel0 kind, const QString& text)
     setStatusPanel(0, text);
 }
 
+namespace {
+
+// The smallest size a status panel's text shrinks to.
+constexpr int kSmallestPanelPoints = 6;
+
+// A panel of fixed width keeps its width: a text too wide for it is drawn smaller, down to a
+// size still readable, and the whole text becomes the panel's hint.
+void fitToPanel(QLabel& panel, const QString& text)
+{
+    QFont font = designFont();
+    const auto room = [&panel](const QFont& f) {
+        // The label indents its text by half an "x" inside a frame.
+        const QFontMetrics m(f);
+        return panel.contentsRect().width() - 2 * panel.margin() - m.horizontalAdvance(QLatin1Char('x'));
+    };
+    const bool fits = QFontMetrics(font).horizontalAdvance(text) <= room(font);
+    while (QFontMetrics(font).horizontalAdvance(text) > room(font) &&
+           font.pointSize() > kSmallestPanelPoints)
+        font.setPointSize(font.pointSize() - 1);
+    panel.setFont(font);
+    panel.setToolTip(fits ? QString() : text);
+}
+
+} // namespace
+
 void MainWindow::setStatusPanel(int index, const QString& text)
 {
+    // Panels 0 and 1 have fixed widths; panel 2 takes the rest of the bar.
+    if (index < 2)
+        fitToPanel(*m_statusPanels[index], text);
     m_statusPanels[index]->setText(text);
     emit statusPanelChanged();
 }

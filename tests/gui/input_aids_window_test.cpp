@@ -193,6 +193,31 @@ TEST_F(InputAidsWindow, F5AppendsNothingWhileThePanelShowsNone)
     EXPECT_EQ(input(), "программа") << "F5 still appends a suggestion the panel shows";
 }
 
+// Panel 0 keeps its width; a long suggestion is drawn smaller so that it fits, and the
+// panel's hint holds the whole word. A short one keeps the size and the bar's own hint.
+TEST_F(InputAidsWindow, ALongSuggestionFitsPanelZeroAndShowsWhole)
+{
+    auto* panel = form->findChild<QLabel*>(QStringLiteral("SB1Panel0"));
+    ASSERT_NE(panel, nullptr);
+    const int width = panel->width();
+    const int size = panel->font().pointSize();
+    switchOn({"чай", "частнособственнические"});
+    type("част");
+    form->lookUpCompletion();
+    const QString word = QStringLiteral("частнособственнические");
+    ASSERT_EQ(panel0(), "частнособственнические");
+    EXPECT_EQ(panel->width(), width);
+    EXPECT_LE(QFontMetrics(panel->font()).horizontalAdvance(word), panel->contentsRect().width());
+    EXPECT_LT(panel->font().pointSize(), size);
+    EXPECT_EQ(panel->toolTip().toStdString(), "частнособственнические");
+
+    setInput("ча");
+    form->lookUpCompletion();
+    ASSERT_EQ(panel0(), "чай");
+    EXPECT_EQ(panel->font().pointSize(), size);
+    EXPECT_EQ(panel->toolTip().toStdString(), "");
+}
+
 TEST_F(InputAidsWindow, TheHookSeesEachKeyBeforeTheLineDoes)
 {
     switchOn({"при", "привет", "прилив", "пример"});
