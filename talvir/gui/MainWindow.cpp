@@ -47,7 +47,8 @@ constexpr int kStatusHeight = 19;
 } // namespace
 
 MainWindow::MainWindow(Services services, QWidget* parent)
-    : QMainWindow(parent), m_services(std::move(services)), m_timers(this), m_realSound(this),
+    : QMainWindow(parent), m_services(std::move(services)), m_timers(this),
+      m_realSound(this, [this] { soundUnavailable(); }),
       m_pane([this](Speaker s) {
           return s == Speaker::User ? gui::QtPane::Style{m_userColour, m_userFont}
                                     : gui::QtPane::Style{m_programColour, m_programFont};

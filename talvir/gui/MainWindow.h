@@ -125,6 +125,8 @@ public:
     void restoreSettings();
     void showAbout();
     void toggleFullScreen();
+    // The sound players found no audio output: said once in panel 0 (MainWindowPacing.cpp).
+    void soundUnavailable();
     // Shows which rule gave the latest program line (MainWindowDialogue.cpp).
     void explainLastLine();
     // Opens "Выученное", the list of what learning changed (MainWindowDialogue.cpp).

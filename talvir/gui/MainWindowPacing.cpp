@@ -8,6 +8,7 @@
 #include "talvir/shell/MainWindowRules.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
@@ -114,6 +115,13 @@ void MainWindow::idleWake()
     guarded([this] { countIdleSecond(); });
     if (m_ctx.state.idleTicks == m_idleSeen && m_ctx.state.idleRestarts == m_idleRestartsSeen)
         scheduleIdle(); // a tick that failed and left the count: try again at the next one
+}
+
+void MainWindow::soundUnavailable()
+{
+    // Short enough for the panel's width; the hint says why.
+    showInPanel0(Panel0::Notice, QStringLiteral("Звук недоступен"));
+    m_statusPanels[0]->setToolTip(QStringLiteral("Звук недоступен: нет устройства вывода"));
 }
 
 void MainWindow::sayRemark()

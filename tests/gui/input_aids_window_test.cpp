@@ -218,6 +218,31 @@ TEST_F(InputAidsWindow, ALongSuggestionFitsPanelZeroAndShowsWhole)
     EXPECT_EQ(panel->toolTip().toStdString(), "");
 }
 
+// Every key that changes the line clicks once, however quickly the keys follow each other.
+TEST_F(InputAidsWindow, EveryKeystrokeClicksOnceAtTypingSpeed)
+{
+    sound.events.clear();
+    type("привет");
+    QTest::keyClicks(form->m_inputLine, QStringLiteral("abc"));
+    QTest::keyClick(form->m_inputLine, Qt::Key_Backspace);
+    EXPECT_EQ(cues(), Texts(10, "KeyBoard.wav")) << "no other cue, no stop between the clicks";
+}
+
+// Without an audio output panel 0 says so, with the reason in its hint; F5 is not offered
+// while it shows that.
+TEST_F(InputAidsWindow, NoSoundIsSaidInPanelZero)
+{
+    switchOn({"привет"});
+    type("при");
+    form->lookUpCompletion();
+    ASSERT_TRUE(form->completionKeyOffered());
+    form->soundUnavailable();
+    EXPECT_EQ(panel0(), "Звук недоступен");
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("SB1Panel0"))->toolTip().toStdString(),
+              "Звук недоступен: нет устройства вывода");
+    EXPECT_FALSE(form->completionKeyOffered());
+}
+
 TEST_F(InputAidsWindow, TheHookSeesEachKeyBeforeTheLineDoes)
 {
     switchOn({"при", "привет", "прилив", "пример"});
