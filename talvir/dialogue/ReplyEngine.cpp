@@ -192,7 +192,7 @@ bool ReplyEngine::takeTurn(const std::string& inputText, const std::string& exte
     }
     state.previousUserPhrase = userPhrase;
     state.previousAnswer = answer;
-    state.idleTicks = 0;
+    state.restartIdleCount();
     return true;
 }
 

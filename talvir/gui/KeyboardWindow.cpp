@@ -101,8 +101,10 @@ KeyboardWindow::KeyboardWindow(MainWindow& main, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Виртуальная клавиатура"));
-    // A caption without a system menu, so without a close button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A caption without a system menu, so without a close button. A dialog, so that the
+    // window manager keeps it above the main window it belongs to (a plain window's
+    // transient parent is not passed on to X11 window managers).
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(gui::designFont());
     QPalette silver = palette();

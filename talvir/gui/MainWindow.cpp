@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWindow>
 
 namespace talvir {
 using gui::designFont;
@@ -45,7 +47,8 @@ constexpr int kStatusHeight = 19;
 } // namespace
 
 MainWindow::MainWindow(Services services, QWidget* parent)
-    : QMainWindow(parent), m_services(std::move(services)), m_timers(this), m_realSound(this),
+    : QMainWindow(parent), m_services(std::move(services)), m_timers(this),
+      m_realSound(this, [this] { soundUnavailable(); }),
       m_pane([this](Speaker s) {
           return s == Speaker::User ? gui::QtPane::Style{m_userColour, m_userFont}
                                     : gui::QtPane::Style{m_programColour, m_programFont};
@@ -361,6 +364,16 @@ void MainWindow::attachWindows(EditorWindow* editor, AboutWindow* about, Keyboar
     m_keyboardWindow = keyboard;
 }
 
+void MainWindow::keepAbove(QWidget& window)
+{
+    // The window manager keeps a window above its transient parent: a click on the disabled
+    // main window would otherwise raise it over the window that holds the input.
+    winId();
+    window.winId();
+    if (QWindow* handle = window.windowHandle())
+        handle->setTransientParent(windowHandle());
+}
+
 void MainWindow::startTimers()
 {
     // The log header comes first, before anything can write a dialogue line; its first
@@ -390,6 +403,9 @@ void MainWindow::tick(Timer t)
     if (const auto handler = m_tickHandlers[static_cast<size_t>(t) - 1]) {
         runGuarded(m_timerErrors, [this, handler] { (this->*handler)(); });
         m_cursor.setBusy(false);
+        // A tick may say a line, take a turn or show a suggestion: the buttons and the idle
+        // count follow it as they follow the user's events.
+        afterEvent(AfterWhat::Tick);
     }
 }
 
@@ -418,15 +434,15 @@ void MainWindow::guarded(const std::function<void()>& handler)
     afterEvent();
 }
 
-void MainWindow::afterEvent()
+void MainWindow::afterEvent(AfterWhat what)
 {
     if (m_inAfterEvent)
         return; // the guard's erasing of the line comes back here
     m_inAfterEvent = true;
-    runGuarded(m_services.errors, [this] {
+    runGuarded(m_services.errors, [this, what] {
         guardInput();
         if (m_timers.armed(Timer::ControlState))
-            updateControls();
+            applyControlState(what == AfterWhat::Event);
         syncIdle();
     });
     m_inAfterEvent = false;
@@ -466,8 +482,36 @@ void MainWindow::showInPanel0(Panel0 kind, const QString& text)
     setStatusPanel(0, text);
 }
 
+namespace {
+
+// The smallest size a status panel's text shrinks to.
+constexpr int kSmallestPanelPoints = 6;
+
+// A panel of fixed width keeps its width: a text too wide for it is drawn smaller, down to a
+// size still readable, and the whole text becomes the panel's hint.
+void fitToPanel(QLabel& panel, const QString& text)
+{
+    QFont font = designFont();
+    const auto room = [&panel](const QFont& f) {
+        // The label indents its text by half an "x" inside a frame.
+        const QFontMetrics m(f);
+        return panel.contentsRect().width() - 2 * panel.margin() - m.horizontalAdvance(QLatin1Char('x'));
+    };
+    const bool fits = QFontMetrics(font).horizontalAdvance(text) <= room(font);
+    while (QFontMetrics(font).horizontalAdvance(text) > room(font) &&
+           font.pointSize() > kSmallestPanelPoints)
+        font.setPointSize(font.pointSize() - 1);
+    panel.setFont(font);
+    panel.setToolTip(fits ? QString() : text);
+}
+
+} // namespace
+
 void MainWindow::setStatusPanel(int index, const QString& text)
 {
+    // Panels 0 and 1 have fixed widths; panel 2 takes the rest of the bar.
+    if (index < 2)
+        fitToPanel(*m_statusPanels[index], text);
     m_statusPanels[index]->setText(text);
     emit statusPanelChanged();
 }

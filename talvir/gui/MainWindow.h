@@ -27,6 +27,7 @@
 #include <QMainWindow>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,6 +57,8 @@ struct Services {
     SoundOutput* sound = nullptr;        // null: the real players
     gui::DialogPort* dialogs = nullptr;  // null: the real colour and font dialogs
     gui::SpeechEngine* speech = nullptr; // null: the system's text-to-speech
+    // The steady time the idle count measures its seconds by; empty: the system's.
+    std::function<std::chrono::steady_clock::time_point()> steadyNow = {};
 };
 
 // The main window: the dialogue pane, the input line, its buttons, the menu and the
@@ -124,6 +127,8 @@ public:
     void restoreSettings();
     void showAbout();
     void toggleFullScreen();
+    // The sound players found no audio output: said once in panel 0 (MainWindowPacing.cpp).
+    void soundUnavailable();
     // Shows which rule gave the latest program line (MainWindowDialogue.cpp).
     void explainLastLine();
     // Opens "Выученное", the list of what learning changed (MainWindowDialogue.cpp).
@@ -142,6 +147,9 @@ public:
     void setStatusPanel(int index, const QString& text);
     // Whether F5 appends a completion now, from what panel 0 was last given to show.
     bool completionKeyOffered() const;
+    // When the idle count next wakes, by the clock it measures its seconds with; nothing
+    // while it is not armed.
+    std::optional<std::chrono::steady_clock::time_point> nextIdleWake() const;
 
     // The window's parts. Each keeps its catalogue name as its object name, by which tests
     // find it; docs/ARCHITECTURE.md maps one to the other.
@@ -235,15 +243,19 @@ private:
     // change its outcome: the controls' state and focus (Timer::ControlState), the
     // reserved-character guard over the whole line (Timer::ReservedGuard), the idle count's next
     // wake-up (Timer::IdleCount).
-    void afterEvent();
+    enum class AfterWhat { Event, Tick };
+    void afterEvent(AfterWhat what = AfterWhat::Event);
     void queueAfterEvent();
+    void applyControlState(bool armLookup);
     void guardInput();
     void startIdleCount();
     void scheduleIdle();
     void syncIdle();
     void idleWake();
     std::int64_t idleTicksElapsed() const;
+    std::chrono::steady_clock::time_point steadyNow() const;
     SelfTalk::Fields editorFields() const;
+    void keepAbove(QWidget& window);
 
     // Start-up application of Config.ini.
     void setColour(Colour what, std::int32_t colour) override;
@@ -310,8 +322,10 @@ private:
     // that cannot bring the idle prompt are counted when the one that can is due.
     QTimer* m_idleTimer = nullptr;
     std::chrono::steady_clock::time_point m_idleOrigin;
+    std::chrono::steady_clock::time_point m_idleWakeAt;
     std::int64_t m_idleTicksCounted = 0;
     std::int32_t m_idleSeen = 0;
+    std::uint64_t m_idleRestartsSeen = 0;
 };
 
 } // namespace talvir

@@ -3,7 +3,6 @@
 #include "talvir/appearance/HistoryFold.h"
 #include "talvir/gui/AboutWindow.h"
 
-#include <QWindow>
 
 // "О программе..." of the menu "Справка": the about window, modal by hand.
 namespace talvir {
@@ -13,11 +12,7 @@ void MainWindow::showAbout()
     m_timers.disarm(Timer::ControlState);
     m_aboutWindow->setOuterHeight(historyFold::kFolded); // folded, however it was left
     setEnabled(false);
-    // The window manager keeps it above the main window, which a click on the disabled
-    // main window would otherwise raise over it.
-    m_aboutWindow->winId();
-    if (QWindow* about = m_aboutWindow->windowHandle())
-        about->setTransientParent(windowHandle());
+    keepAbove(*m_aboutWindow);
     m_aboutWindow->show();
     m_aboutWindow->setEnabled(true);
     m_aboutWindow->raise();

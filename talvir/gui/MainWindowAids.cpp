@@ -87,6 +87,7 @@ void MainWindow::openKeyboard()
 {
     m_timers.disarm(Timer::ControlState);
     setEnabled(false);
+    keepAbove(*m_keyboardWindow);
     // The keyboard's F5 appends the completion as it stands now, however it changes later.
     m_keyboardWindow->showKeyboard(m_completion.completionTail());
 }
@@ -97,8 +98,14 @@ bool MainWindow::aidsEvent(QObject* watched, QEvent* event)
     // auto-repeat, before any shortcut or control acts on it; that is where the hook looks.
     if (event->type() == QEvent::ShortcutOverride && watched->isWindowType()) {
         if (m_appMessageInstalled) {
+            // A shortcut of this same key (F5) acts on what the window showed when the key
+            // went down; what the hook changes shows only once the key has been dispatched.
+            const bool completionKey = m_completeAction->isEnabled();
             const int key = static_cast<QKeyEvent*>(event)->key();
-            guarded([this, key] { keyHook(key); });
+            runGuarded(m_services.errors, [this, key] { keyHook(key); });
+            m_cursor.setBusy(false);
+            m_completeAction->setEnabled(completionKey);
+            queueAfterEvent();
         }
         return false;
     }

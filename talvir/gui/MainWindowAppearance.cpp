@@ -288,14 +288,20 @@ static void changeFont(MainWindow& f, AppearanceTarget::Font which, Change chang
     }
 }
 
+// A style name from the font dialog ("Bold Italic") names a style of one family and wins
+// over weight and slant; a new family, weight or slant replaces it.
 void MainWindow::setFace(Font which, const std::string& face)
 {
-    changeFont(*this, which, [&](QFont& f) { f.setFamily(toQt(face)); });
+    changeFont(*this, which, [&](QFont& f) {
+        f.setFamily(toQt(face));
+        f.setStyleName(QString());
+    });
 }
 
 void MainWindow::setStyle(Font which, settings::FontStyle style)
 {
     changeFont(*this, which, [&](QFont& f) {
+        f.setStyleName(QString());
         f.setBold(style.bold);
         f.setItalic(style.italic);
     });

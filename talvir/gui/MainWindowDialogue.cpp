@@ -16,6 +16,11 @@ using gui::toQt;
 
 void MainWindow::updateControls()
 {
+    applyControlState(true);
+}
+
+void MainWindow::applyControlState(bool armLookup)
+{
     const UiState s = computeUiState(!m_inputLine->text().isEmpty(), m_pane.lineCount(),
                                      m_completionAction->isChecked(), completionKeyOffered());
     m_speakButton->setEnabled(s.speakEnabled);
@@ -23,7 +28,9 @@ void MainWindow::updateControls()
     m_enterButton->setEnabled(s.speakEnabled);
     m_cancelButton->setEnabled(s.cancelEnabled);
     m_undoAction->setEnabled(s.cancelEnabled);
-    if (s.armCompletion)
+    // Only the user's events start a lookup: after a tick of the lookup itself that would
+    // poll the line for ever.
+    if (s.armCompletion && armLookup)
         m_timers.arm(Timer::Completion);
     m_completeAction->setEnabled(s.completionKeyEnabled);
     m_inputLine->setFocus();

@@ -8,6 +8,7 @@
 #include "talvir/shell/MainWindowRules.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
@@ -41,20 +42,26 @@ constexpr int kLowestThreshold = 90; // no idle prompt before this many ticks
 
 void MainWindow::startIdleCount()
 {
-    m_idleOrigin = std::chrono::steady_clock::now();
+    m_idleOrigin = steadyNow();
     m_idleTicksCounted = 0;
     scheduleIdle();
 }
 
+std::chrono::steady_clock::time_point MainWindow::steadyNow() const
+{
+    return m_services.steadyNow ? m_services.steadyNow() : std::chrono::steady_clock::now();
+}
+
 std::int64_t MainWindow::idleTicksElapsed() const
 {
-    const auto elapsed = std::chrono::steady_clock::now() - m_idleOrigin;
+    const auto elapsed = steadyNow() - m_idleOrigin;
     return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / kIdleTickMs;
 }
 
 void MainWindow::scheduleIdle()
 {
     m_idleSeen = m_ctx.state.idleTicks;
+    m_idleRestartsSeen = m_ctx.state.idleRestarts;
     if (!m_timers.armed(Timer::IdleCount)) {
         m_idleTimer->stop();
         return;
@@ -63,24 +70,39 @@ void MainWindow::scheduleIdle()
     // threshold, or the next one once it is there.
     const std::int64_t due =
         m_idleTicksCounted + std::max<std::int64_t>(1, kLowestThreshold - m_ctx.state.idleTicks);
-    const auto at = m_idleOrigin + std::chrono::milliseconds(due * kIdleTickMs);
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-        at - std::chrono::steady_clock::now());
+    m_idleWakeAt = m_idleOrigin + std::chrono::milliseconds(due * kIdleTickMs);
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_idleWakeAt - steadyNow());
     m_idleTimer->start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+}
+
+std::optional<std::chrono::steady_clock::time_point> MainWindow::nextIdleWake() const
+{
+    if (!m_idleTimer->isActive())
+        return std::nullopt;
+    return m_idleWakeAt;
 }
 
 void MainWindow::syncIdle()
 {
-    if (!m_timers.armed(Timer::IdleCount) || m_ctx.state.idleTicks == m_idleSeen)
+    if (!m_timers.armed(Timer::IdleCount))
         return;
-    // A turn or the prompt started the count again: it counts from the next tick.
-    if (m_ctx.state.idleTicks < m_idleSeen)
+    if (m_ctx.state.idleRestarts != m_idleRestartsSeen) {
+        // A turn or the prompt started the count again, from wherever it stood (0 included,
+        // as it stands between wake-ups): it counts from the next tick.
         m_idleTicksCounted = idleTicksElapsed();
+    } else if (m_ctx.state.idleTicks == m_idleSeen) {
+        return;
+    }
     scheduleIdle();
 }
 
 void MainWindow::idleWake()
 {
+    if (m_ctx.state.idleRestarts != m_idleRestartsSeen) {
+        syncIdle(); // a restart not yet seen: the seconds before it never count
+        return;
+    }
     const std::int64_t now = std::max(idleTicksElapsed(), m_idleTicksCounted + 1);
     // The ticks passed in silence only counted; the last one is a tick of Timer::IdleCount itself.
     const std::int64_t silent = now - m_idleTicksCounted - 1;
@@ -91,8 +113,15 @@ void MainWindow::idleWake()
     m_idleTicksCounted = now;
     m_idleSeen = m_ctx.state.idleTicks;
     guarded([this] { countIdleSecond(); });
-    if (m_ctx.state.idleTicks == m_idleSeen)
+    if (m_ctx.state.idleTicks == m_idleSeen && m_ctx.state.idleRestarts == m_idleRestartsSeen)
         scheduleIdle(); // a tick that failed and left the count: try again at the next one
+}
+
+void MainWindow::soundUnavailable()
+{
+    // Short enough for the panel's width; the hint says why.
+    showInPanel0(Panel0::Notice, QStringLiteral("Звук недоступен"));
+    m_statusPanels[0]->setToolTip(QStringLiteral("Звук недоступен: нет устройства вывода"));
 }
 
 void MainWindow::sayRemark()

@@ -27,6 +27,7 @@ void MainWindow::openEditor()
 {
     const auto fields = ExternalFileSettings(m_ctx).open();
     setEnabled(false);
+    keepAbove(*m_editorWindow);
     m_editorWindow->showWith(toQt(fields.path), fields.spin);
 }
 

@@ -96,7 +96,11 @@ int QtTimers::interval(Timer t) const
     return m_intervals[at(t)];
 }
 
-QtSound::QtSound(QObject* owner) : m_owner(owner) {}
+QtSound::QtSound(QObject* owner, std::function<void()> noOutput,
+                 std::function<bool()> outputPresent)
+    : m_owner(owner), m_noOutput(std::move(noOutput)), m_outputPresent(std::move(outputPresent))
+{
+}
 
 QSoundEffect* QtSound::effect(Player player)
 {
@@ -110,9 +114,12 @@ void QtSound::play(Player player, const std::filesystem::path& file)
 {
     if (!m_checked) {
         m_checked = true;
-        m_noDevice = QMediaDevices::audioOutputs().isEmpty();
-        if (m_noDevice)
+        m_noDevice = m_outputPresent ? !m_outputPresent() : QMediaDevices::audioOutputs().isEmpty();
+        if (m_noDevice) {
             std::fputs("talvir: no audio output found; sound cues are silent\n", stderr);
+            if (m_noOutput)
+                m_noOutput();
+        }
     }
     if (m_noDevice)
         return;

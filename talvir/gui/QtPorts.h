@@ -52,16 +52,20 @@ private:
 };
 
 // Two independent cue players. Without an audio device the cues are silent, said once
-// on standard error.
+// on standard error and once to `noOutput`. Whether there is a device is asked at the first
+// cue, of `outputPresent` when given (tests), otherwise of Qt Multimedia.
 class QtSound final : public SoundOutput {
 public:
-    explicit QtSound(QObject* owner);
+    explicit QtSound(QObject* owner, std::function<void()> noOutput = {},
+                     std::function<bool()> outputPresent = {});
     void play(Player player, const std::filesystem::path& file) override;
     void stop(Player player) override;
 
 private:
     QSoundEffect* effect(Player player);
     QObject* m_owner;
+    std::function<void()> m_noOutput;
+    std::function<bool()> m_outputPresent;
     std::array<QSoundEffect*, 2> m_effects{};
     bool m_noDevice = false;
     bool m_checked = false;

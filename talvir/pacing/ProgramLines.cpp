@@ -47,7 +47,7 @@ void ProgramLines::countIdleSecond()
     ++idle;
     if (idle < threshold)
         return;
-    AtTickEnd done([&idle] { idle = 0; });
+    AtTickEnd done([this] { m_ctx.state.restartIdleCount(); });
     const Lines prompts = readLines(m_ctx.dir, "Base\\Pause.Dat");
     const std::string prompt = drawLine(m_ctx.random, prompts);
     m_ctx.state.currentAnswer = m_output.applyRepeatSuffix(prompt);

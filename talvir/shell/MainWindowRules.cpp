@@ -30,6 +30,7 @@ bool offersCompletionKey(Panel0 panel, bool suggestionShown)
         return suggestionShown;
     case Panel0::Empty:
     case Panel0::Loaded:
+    case Panel0::Notice:
         return false;
     }
     return false;

@@ -21,9 +21,9 @@ UiState computeUiState(bool inputHasText, int paneLines, bool speedWordChecked,
                        bool offerCompletionKey);
 
 // What status panel 0 shows, as the code that writes it knows it: nothing yet, the load's
-// first message (which stays when the load fails), the load's end, or what word completion
-// showed last.
-enum class Panel0 { Empty, Loading, Loaded, Completion };
+// first message (which stays when the load fails), the load's end, what word completion
+// showed last, or a notice of the program's own (no sound).
+enum class Panel0 { Empty, Loading, Loaded, Completion, Notice };
 
 // Whether F5 appends a completion: while panel 0 shows a suggestion of word completion, and
 // while the load's first message stands, which no "[NONE]" has replaced yet.

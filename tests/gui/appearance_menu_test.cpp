@@ -337,6 +337,50 @@ TEST_F(AppearanceMenu, RestorePaintsSilverAndLaterLinesBlackRegularEarlierLinesK
     EXPECT_EQ(line(3), black);
 }
 
+struct StyleCase {
+    const char* name;
+    const char* styleName; // as the font dialog names the chosen style
+    bool bold;
+    bool italic;
+};
+
+class AppearanceMenuStyle : public AppearanceMenu,
+                            public ::testing::WithParamInterface<StyleCase> {};
+
+// The font dialog hands back a style by its name as well as by weight and slant; the restore
+// leaves later lines regular all the same, not in the style the name still asks for.
+TEST_P(AppearanceMenuStyle, RestoreLeavesLaterLinesRegular)
+{
+    QFont chosen = font("Courier New", 12, GetParam().bold, GetParam().italic);
+    chosen.setStyleName(QString::fromLatin1(GetParam().styleName));
+    dialogs.fonts = {chosen, chosen};
+    form->m_userFontAction->trigger();
+    form->m_programFontAction->trigger();
+    form->m_restoreAction->trigger();
+
+    userLine("Хорошо.");
+    programLine("Отлично.");
+    for (int n : {0, 1}) {
+        const QFont applied = form->m_dialoguePane->document()
+                                  ->findBlockByNumber(n)
+                                  .begin()
+                                  .fragment()
+                                  .charFormat()
+                                  .font();
+        EXPECT_EQ(applied.styleName().toStdString(), "") << "line " << n;
+        EXPECT_FALSE(applied.bold()) << "line " << n;
+        EXPECT_FALSE(applied.italic()) << "line " << n;
+        EXPECT_EQ(applied.family(), QStringLiteral("MS Sans Serif")) << "line " << n;
+        EXPECT_EQ(applied.pointSize(), 8) << "line " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, AppearanceMenuStyle,
+                         ::testing::Values(StyleCase{"Italic", "Italic", false, true},
+                                           StyleCase{"BoldItalic", "Bold Italic", true, true},
+                                           StyleCase{"Bold", "Bold", true, false}),
+                         test::CaseName());
+
 TEST_F(AppearanceMenu, RestoreAfterMystring1KeepsTheFaceAndMakesTheInputLineBold)
 {
     dialogs.fonts.push_back(font("Courier New", 8, false, true));

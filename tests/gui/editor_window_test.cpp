@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <filesystem>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -115,6 +116,18 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorWindowLeave,
                                            LeaveCase{"okNotANumber", "пять", true, "1000", 1000},
                                            LeaveCase{"cancel5", "5", false, "5", 5}),
                          test::CaseName());
+
+// The window manager keeps the editor above the disabled main window, even when that is
+// clicked.
+TEST_F(EditorWindowTest, OpensAboveTheMainWindow)
+{
+    form->show();
+    form->m_editorAction->trigger();
+    ASSERT_TRUE(editor->isVisible());
+    ASSERT_NE(editor->windowHandle(), nullptr);
+    EXPECT_EQ(editor->windowHandle()->transientParent(), form->windowHandle());
+    EXPECT_NE(form->windowHandle(), nullptr);
+}
 
 TEST_F(EditorWindowTest, ClosingByTheWindowManagerIsCancel)
 {

@@ -163,6 +163,86 @@ TEST_F(InputAidsWindow, TypingShowsTheSuggestionAndF5CompletesIt)
     EXPECT_FALSE(form->m_completeAction->isEnabled());
 }
 
+// F5 acts on what panel 0 shows when it is pressed: after the word is erased the panel
+// says "[NONE]" and F5 appends nothing, although the key hook moves to an entry for that
+// same key before the shortcut runs. The lookups run on their own timer between the keys.
+TEST_F(InputAidsWindow, F5AppendsNothingWhileThePanelShowsNone)
+{
+    form->timers().arm(Timer::ControlState); // as the program runs: the state follows events
+    switchOn({"программа", "привет"});
+    // The lookup has run and left its result in the panel.
+    const auto panelShows = [this](const char* text) {
+        return QTest::qWaitFor(
+            [&] { return !form->timers().armed(Timer::Completion) && panel0() == text; }, 2000);
+    };
+    type("при");
+    ASSERT_TRUE(panelShows("привет"));
+    for (const char* shown : {"программа", "программа", "[NONE]"}) {
+        press(Qt::Key_Backspace);
+        ASSERT_TRUE(panelShows(shown)) << "after a Backspace the panel shows " << panel0();
+    }
+    ASSERT_EQ(input(), "");
+    for (int again = 0; again < 2; ++again) {
+        press(Qt::Key_F5);
+        EXPECT_EQ(input(), "") << "F5 number " << again + 1;
+        ASSERT_TRUE(panelShows("[NONE]"));
+    }
+    type("п");
+    ASSERT_TRUE(panelShows("программа"));
+    press(Qt::Key_F5);
+    EXPECT_EQ(input(), "программа") << "F5 still appends a suggestion the panel shows";
+}
+
+// Panel 0 keeps its width; a long suggestion is drawn smaller so that it fits, and the
+// panel's hint holds the whole word. A short one keeps the size and the bar's own hint.
+TEST_F(InputAidsWindow, ALongSuggestionFitsPanelZeroAndShowsWhole)
+{
+    auto* panel = form->findChild<QLabel*>(QStringLiteral("SB1Panel0"));
+    ASSERT_NE(panel, nullptr);
+    const int width = panel->width();
+    const int size = panel->font().pointSize();
+    switchOn({"чай", "частнособственнические"});
+    type("част");
+    form->lookUpCompletion();
+    const QString word = QStringLiteral("частнособственнические");
+    ASSERT_EQ(panel0(), "частнособственнические");
+    EXPECT_EQ(panel->width(), width);
+    EXPECT_LE(QFontMetrics(panel->font()).horizontalAdvance(word), panel->contentsRect().width());
+    EXPECT_LT(panel->font().pointSize(), size);
+    EXPECT_EQ(panel->toolTip().toStdString(), "частнособственнические");
+
+    setInput("ча");
+    form->lookUpCompletion();
+    ASSERT_EQ(panel0(), "чай");
+    EXPECT_EQ(panel->font().pointSize(), size);
+    EXPECT_EQ(panel->toolTip().toStdString(), "");
+}
+
+// Every key that changes the line clicks once, however quickly the keys follow each other.
+TEST_F(InputAidsWindow, EveryKeystrokeClicksOnceAtTypingSpeed)
+{
+    sound.events.clear();
+    type("привет");
+    QTest::keyClicks(form->m_inputLine, QStringLiteral("abc"));
+    QTest::keyClick(form->m_inputLine, Qt::Key_Backspace);
+    EXPECT_EQ(cues(), Texts(10, "KeyBoard.wav")) << "no other cue, no stop between the clicks";
+}
+
+// Without an audio output panel 0 says so, with the reason in its hint; F5 is not offered
+// while it shows that.
+TEST_F(InputAidsWindow, NoSoundIsSaidInPanelZero)
+{
+    switchOn({"привет"});
+    type("при");
+    form->lookUpCompletion();
+    ASSERT_TRUE(form->completionKeyOffered());
+    form->soundUnavailable();
+    EXPECT_EQ(panel0(), "Звук недоступен");
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("SB1Panel0"))->toolTip().toStdString(),
+              "Звук недоступен: нет устройства вывода");
+    EXPECT_FALSE(form->completionKeyOffered());
+}
+
 TEST_F(InputAidsWindow, TheHookSeesEachKeyBeforeTheLineDoes)
 {
     switchOn({"при", "привет", "прилив", "пример"});

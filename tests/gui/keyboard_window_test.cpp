@@ -63,6 +63,10 @@ TEST_F(KeyboardWindowTest, OpeningDisablesTheMainWindowAndStopsItsTimerAndHiding
     EXPECT_FALSE(form->isEnabled());
     EXPECT_FALSE(form->timers().armed(Timer::ControlState));
     EXPECT_TRUE(keyboard->isEnabled());
+    // The window manager keeps it above the disabled main window, even when that is clicked.
+    ASSERT_NE(keyboard->windowHandle(), nullptr);
+    EXPECT_EQ(keyboard->windowHandle()->transientParent(), form->windowHandle());
+    EXPECT_EQ(keyboard->windowType(), Qt::Dialog) << "X11 passes a transient parent on for dialogs";
     keyboard->m_hideAction->trigger();
     EXPECT_FALSE(keyboard->isVisible());
     EXPECT_TRUE(form->isEnabled());

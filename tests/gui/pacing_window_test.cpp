@@ -1,25 +1,35 @@
+#include "common/Cp1251.h"
 #include "common/Error.h"
 #include "qtplatform/QtText.h"
 #include "settings/Values.h"
+#include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
 #include "support/WindowWorld.h"
+#include "talvir/gui/EditorWindow.h"
 #include "talvir/gui/MainWindow.h"
+#include "talvir/gui/SpinEdit.h"
 #include "talvir/pacing/ExternalFileSettings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace talvir {
 namespace {
+using namespace talvir::literals;
 using test::u;
 
 // The main window on a small working directory, shown offscreen.
@@ -195,6 +205,167 @@ TEST_F(PacingWindow, NewDialogueEmptiesInputPaneAndBufferAndUndoTakesAnyLastLine
     EXPECT_EQ(form->context().pane.lineCount(), 0);
     EXPECT_TRUE(form->timers().armed(Timer::Greeting));
 }
+
+// The main window where every draw is the lowest, so the timers run their course without a
+// script: a greeting is always said and the idle prompt comes at the 90th silent second. The
+// idle count measures its seconds by a clock the test sets.
+struct PacingWindowOnTimers : ::testing::Test, test::SmallTalkWorld {
+    std::chrono::steady_clock::time_point now{};
+    std::unique_ptr<MainWindow> form;
+
+    PacingWindowOnTimers() : SmallTalkWorld("ПРИВЕТ^Здравствуй!;", {})
+    {
+        auto config = test::installedConfig();
+        config[settings::row::SoundEffect - 1] = "Sound effect=No";
+        config[settings::row::VisualEffect - 1] = "Visual effect=No";
+        work.writeUtf8Lines("Config.ini", config);
+        work.writeUtf8Lines("Base/Begin.Dat", {"Добрый день!"});
+        work.writeUtf8Lines("Base/Pause.Dat", {"Эй, ты куда пропал?"});
+        work.writeUtf8Lines("Base/AI.Dat", {"не говорится", "Кстати, о погоде."});
+        Services s = services();
+        s.steadyNow = [this] { return now; };
+        form = std::make_unique<MainWindow>(s);
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // Moves the clock on to `second`, running the idle count's wake-up each time it comes
+    // due on the way, as its timer would.
+    void passTo(int second)
+    {
+        const auto end = std::chrono::steady_clock::time_point(std::chrono::seconds(second));
+        auto* wake = form->findChild<QTimer*>(QStringLiteral("T2Wake"));
+        for (auto due = form->nextIdleWake(); due && *due <= end; due = form->nextIdleWake()) {
+            now = *due;
+            QSignalSpy fired(wake, &QTimer::timeout);
+            wake->start(0);
+            ASSERT_TRUE(fired.wait(1000));
+        }
+        now = end;
+    }
+    bool prompted() const
+    {
+        return form->m_dialoguePane->toPlainText().contains(QStringLiteral("пропал"));
+    }
+    // A phrase typed key by key and sent with Enter, as the window system delivers keys.
+    void say(const char* utf8)
+    {
+        form->m_inputLine->setFocus();
+        for (const QChar c : QString::fromUtf8(utf8)) {
+            qt_handleKeyEvent(form->windowHandle(), QEvent::KeyPress, c.toUpper().unicode(),
+                              Qt::NoModifier, QString(c));
+            qt_handleKeyEvent(form->windowHandle(), QEvent::KeyRelease, c.toUpper().unicode(),
+                              Qt::NoModifier, QString(c));
+        }
+        QTest::keyClick(form->m_inputLine, Qt::Key_Return);
+        EXPECT_TRUE(form->m_inputLine->text().isEmpty()) << "the phrase was not sent";
+    }
+    void expectButtons(bool speak, bool cancel, const char* when) const
+    {
+        EXPECT_EQ(form->m_speakButton->isEnabled(), speak) << when;
+        EXPECT_EQ(form->m_enterButton->isEnabled(), speak) << when;
+        EXPECT_EQ(form->m_cancelButton->isEnabled(), cancel) << when;
+    }
+};
+
+// Between two wake-ups the count stands at 0 after a turn; a second turn there starts the
+// silence again all the same, so the prompt waits its 90 seconds from the latest turn.
+TEST_F(PacingWindowOnTimers, ATurnWhileTheCountStandsAtZeroStartsTheSilenceAgain)
+{
+    form->timers().arm(Timer::ControlState);
+    form->timers().arm(Timer::IdleCount);
+    passTo(30);
+    say("привет");
+    passTo(60);
+    say("ну привет");
+    passTo(149);
+    EXPECT_FALSE(prompted()) << "the prompt came before 90 seconds of silence";
+    passTo(150);
+    EXPECT_TRUE(prompted());
+}
+
+// Self-talk on the timer takes a turn every 30 seconds: a turn restarts the silence each
+// time, so the idle prompt never comes.
+TEST_F(PacingWindowOnTimers, TimedSelfTalkNeverBringsTheIdlePrompt)
+{
+    work.writeUtf8Lines("Txt.Dat", {"Привет"});
+    EditorWindow editor(*form);
+    form->attachWindows(&editor, nullptr, nullptr);
+    editor.m_timerVariant->setChecked(true);
+    editor.m_periodEdit->setValue(30000);
+    form->timers().arm(Timer::IdleCount);
+    form->m_cpuCpuAction->trigger();
+    for (int second = 0; second <= 300; second += 30) {
+        passTo(second);
+        form->tick(Timer::SelfTalk);
+    }
+    passTo(329);
+    EXPECT_FALSE(prompted());
+    EXPECT_TRUE(form->m_dialoguePane->toPlainText().contains(QStringLiteral("Здравствуй!")));
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+    passTo(420);
+    EXPECT_TRUE(prompted()) << "once the turns stop, the silence brings the prompt";
+}
+
+// The buttons follow what the program does by itself as they follow keys: the load, a
+// greeting of the start and of a new dialogue, without a key pressed.
+TEST_F(PacingWindowOnTimers, TheButtonsFollowTheLoadAndTheGreetingWithoutAKey)
+{
+    const auto lines = [this] { return form->context().pane.lineCount(); };
+    form->startTimers();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines() == 1; }, 5000)) << "no greeting";
+    QApplication::processEvents();
+    expectButtons(false, true, "after the greeting of the start");
+
+    form->m_newDialogueAction->trigger();
+    ASSERT_EQ(lines(), 0);
+    expectButtons(false, false, "with the pane emptied");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines() == 1; }, 5000)) << "no greeting";
+    QApplication::processEvents();
+    expectButtons(false, true, "after the greeting of the new dialogue");
+}
+
+struct ProgramLineCase {
+    const char* name;
+    Timer timer;
+    std::function<void(MainWindow&)> prepare;
+};
+
+class PacingWindowProgramLine : public PacingWindowOnTimers,
+                                public ::testing::WithParamInterface<ProgramLineCase> {};
+
+// A line the program says on a tick of its own makes "<" available at once.
+TEST_P(PacingWindowProgramLine, MakesTheUndoButtonAvailable)
+{
+    form->timers().arm(Timer::ControlState);
+    form->updateControls();
+    ASSERT_FALSE(form->m_cancelButton->isEnabled());
+    GetParam().prepare(*form);
+    form->timers().arm(GetParam().timer);
+    form->tick(GetParam().timer);
+    ASSERT_EQ(form->context().pane.lineCount(), 1);
+    EXPECT_TRUE(form->m_cancelButton->isEnabled());
+    EXPECT_TRUE(form->m_undoAction->isEnabled());
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PacingWindowProgramLine,
+    ::testing::Values(ProgramLineCase{"Greeting", Timer::Greeting, [](MainWindow&) {}},
+                      ProgramLineCase{"Remark", Timer::Remark,
+                                      [](MainWindow& f) {
+                                          f.context().state.delayTicks =
+                                              ProgramLines::kRemarkDue - ProgramLines::kRemarkStep;
+                                      }},
+                      ProgramLineCase{"TailLine", Timer::TailLine,
+                                      [](MainWindow& f) {
+                                          f.context().state.answerTail = "Как дела?"_cp;
+                                          f.context().state.delayTicks = 1000;
+                                      }},
+                      ProgramLineCase{"IdlePrompt", Timer::IdleCount,
+                                      [](MainWindow& f) { f.context().state.idleTicks = 119; }}),
+    test::CaseName());
 
 } // namespace
 } // namespace talvir

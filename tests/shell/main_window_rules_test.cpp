@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       F5Case{"LoadEnded", Panel0::Loaded, false, false},
                       F5Case{"LoadEndedOverAnOldSuggestion", Panel0::Loaded, true, false},
                       F5Case{"CompletionShowsNone", Panel0::Completion, false, false},
-                      F5Case{"CompletionShowsASuggestion", Panel0::Completion, true, true}),
+                      F5Case{"CompletionShowsASuggestion", Panel0::Completion, true, true},
+                      F5Case{"NoticeOverASuggestion", Panel0::Notice, true, false}),
     test::CaseName());
 
 } // namespace
