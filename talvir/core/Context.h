@@ -20,6 +20,15 @@ namespace talvir {
 // Where the phrase of a turn comes from: the input line, or the external phrase file.
 enum class DialogueMode { CpuUser, CpuCpu };
 
+// The fields of the editor window ("Редактор") as they stand: the external phrase file,
+// whether its phrase is read on a timer rather than with ENTER, and the timer's period in
+// milliseconds. The editor window writes them at every change; self-talk reads them.
+struct EditorFields {
+    std::string path = "D:\\Txt.Dat";
+    bool timerVariant = false;
+    int spinValue = 1;
+};
+
 // Everything the engine of the chat program works with, handed in by its owner:
 // the world through its ports, and the data that lives as long as the main window.
 struct Context {
@@ -47,6 +56,7 @@ struct Context {
     // "Base\Words.Dat" as last read or written, checked against the file at every use.
     LineCache knowledgeBase;
     DialogueMode mode = DialogueMode::CpuUser;
+    EditorFields editorFields;
 };
 
 } // namespace talvir
