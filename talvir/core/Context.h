@@ -20,6 +20,15 @@ namespace talvir {
 // Where the phrase of a turn comes from: the input line, or the external phrase file.
 enum class DialogueMode { CpuUser, CpuCpu };
 
+// The fields of the editor window ("Редактор") as they stand: the external phrase file,
+// whether its phrase is read on a timer rather than with ENTER, and the timer's period in
+// milliseconds. The editor window writes them at every change; self-talk reads them.
+struct EditorFields {
+    std::string path = "D:\\Txt.Dat";
+    bool timerVariant = false;
+    int spinValue = 1;
+};
+
 // Everything the engine of the chat program works with, handed in by its owner:
 // the world through its ports, and the data that lives as long as the main window.
 struct Context {
@@ -49,6 +58,7 @@ struct Context {
     DialogueMode mode = DialogueMode::CpuUser;
     // Where the program's lines are said aloud while the user has it so; null: they are not.
     LineSpeech* speech = nullptr;
+    EditorFields editorFields;
 };
 
 } // namespace talvir

@@ -90,15 +90,26 @@ EditorWindow::EditorWindow(MainWindow& main, QWidget* parent)
     m_cancelButton->setObjectName(QStringLiteral("Button2"));
     m_cancelButton->setGeometry(222, 150, 75, 25);
 
+    // What self-talk reads follows the fields at every change, typed or set.
+    connect(m_pathEdit, &QLineEdit::textChanged, this, [this] { publishFields(); });
+    connect(m_timerVariant, &QRadioButton::toggled, this, [this] { publishFields(); });
+    connect(m_periodEdit, &gui::SpinEdit::textEdited, this, [this] { publishFields(); });
     connect(m_enterVariant, &QRadioButton::clicked, this, [this] { chooseEnterVariant(); });
     connect(m_timerVariant, &QRadioButton::clicked, this, [this] { chooseTimerVariant(); });
     connect(m_pathEdit, &QLineEdit::textChanged, this, [this] { pathChanged(); });
     connect(m_periodEdit, &gui::SpinEdit::textEdited, this, [this] { periodChanged(); });
     connect(m_okButton, &QPushButton::clicked, this, [this] { confirm(); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
+    publishFields();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void EditorWindow::publishFields()
+{
+    m_main.context().editorFields = {gui::fromQtLossy(m_pathEdit->text()),
+                                     m_timerVariant->isChecked(), m_periodEdit->value()};
 }
 
 void EditorWindow::showWith(const QString& path, int spin)

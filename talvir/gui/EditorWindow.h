@@ -52,6 +52,8 @@ protected:
 
 private:
     void leave();
+    // Hands the fields as they stand to self-talk (Context::editorFields).
+    void publishFields();
 
     MainWindow& m_main;
     bool m_restoring = false;

@@ -48,8 +48,7 @@ constexpr int kStatusHeight = 19;
 
 MainWindow::MainWindow(Services services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)), m_timers(this),
-      m_realSound(this, [this] { soundUnavailable(); }),
-      m_pane([this](Speaker s) {
+      m_realSound(this, [this] { soundUnavailable(); }), m_pane([this](Speaker s) {
           return s == Speaker::User ? gui::QtPane::Style{m_userColour, m_userFont}
                                     : gui::QtPane::Style{m_programColour, m_programFont};
       }),
@@ -495,7 +494,8 @@ void fitToPanel(QLabel& panel, const QString& text)
     const auto room = [&panel](const QFont& f) {
         // The label indents its text by half an "x" inside a frame.
         const QFontMetrics m(f);
-        return panel.contentsRect().width() - 2 * panel.margin() - m.horizontalAdvance(QLatin1Char('x'));
+        return panel.contentsRect().width() - 2 * panel.margin() -
+               m.horizontalAdvance(QLatin1Char('x'));
     };
     const bool fits = QFontMetrics(font).horizontalAdvance(text) <= room(font);
     while (QFontMetrics(font).horizontalAdvance(text) > room(font) &&

@@ -254,7 +254,6 @@ private:
     void idleWake();
     std::int64_t idleTicksElapsed() const;
     std::chrono::steady_clock::time_point steadyNow() const;
-    SelfTalk::Fields editorFields() const;
     void keepAbove(QWidget& window);
 
     // Start-up application of Config.ini.

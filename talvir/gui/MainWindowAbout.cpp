@@ -3,7 +3,6 @@
 #include "talvir/appearance/HistoryFold.h"
 #include "talvir/gui/AboutWindow.h"
 
-
 // "О программе..." of the menu "Справка": the about window, modal by hand.
 namespace talvir {
 

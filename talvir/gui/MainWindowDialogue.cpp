@@ -55,7 +55,7 @@ void MainWindow::enterPressed()
     // In Cpu\Cpu the ENTER key takes the phrase from the external file, whatever Speak
     // shows.
     if (m_ctx.mode == DialogueMode::CpuCpu) {
-        m_selfTalk.enterPressed(editorFields().path,
+        m_selfTalk.enterPressed(m_ctx.editorFields.path,
                                 [this](const std::string& file) { takeTurn(file); });
         return;
     }
@@ -66,7 +66,7 @@ void MainWindow::enterPressed()
 void MainWindow::speak()
 {
     // In Cpu\Cpu the reply goes to the external file the editor names.
-    takeTurn(m_ctx.mode == DialogueMode::CpuCpu ? editorFields().path : std::string());
+    takeTurn(m_ctx.mode == DialogueMode::CpuCpu ? m_ctx.editorFields.path : std::string());
 }
 
 void MainWindow::takeTurn(const std::string& externalFile)

@@ -14,15 +14,6 @@
 namespace talvir {
 using gui::toQt;
 
-SelfTalk::Fields MainWindow::editorFields() const
-{
-    // Until the editor exists its fields hold their initial values.
-    if (!m_editorWindow)
-        return {"D:\\Txt.Dat", false, 1};
-    return {gui::fromQtLossy(m_editorWindow->m_pathEdit->text()),
-            m_editorWindow->m_timerVariant->isChecked(), m_editorWindow->m_periodEdit->value()};
-}
-
 void MainWindow::openEditor()
 {
     const auto fields = ExternalFileSettings(m_ctx).open();
@@ -52,7 +43,7 @@ void MainWindow::switchToCpuUser()
 void MainWindow::selfTalkTick()
 {
     const auto result =
-        m_selfTalk.tick(editorFields(), [this](const std::string& file) { takeTurn(file); });
+        m_selfTalk.tick(m_ctx.editorFields, [this](const std::string& file) { takeTurn(file); });
     m_enterButton->setEnabled(result.talkEnabled);
 }
 

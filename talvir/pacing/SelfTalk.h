@@ -1,14 +1,13 @@
 #pragma once
 
 #include "common/ErrorReporter.h"
+#include "talvir/core/Context.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace talvir {
-
-struct Context;
 
 // The Cpu\Cpu mode: the program takes its phrases from the first line of the external
 // phrase file, and the reply engine writes each reply back into it, so the program talks
@@ -32,12 +31,8 @@ public:
     // "&Cpu\User": the input line is emptied, the state timer starts, the driver stops.
     ModeView switchToCpuUser();
 
-    // The editor window's fields as they stand at this moment.
-    struct Fields {
-        std::string path;          // the external phrase file
-        bool timerVariant = false; // the timer variant rather than ENTER
-        int spinValue = 1;         // the period, milliseconds
-    };
+    // The editor window's fields as they stand at this moment (Context::editorFields).
+    using Fields = EditorFields;
     // Starts one turn: the click of Speak, which reads its phrase from loadtxtCpuCpu and
     // writes its reply back to externalFile, the file the phrase was read from.
     using Turn = std::function<void(const std::string& externalFile)>;

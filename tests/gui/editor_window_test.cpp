@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <filesystem>
 #include <QWindow>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 

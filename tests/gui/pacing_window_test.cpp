@@ -21,8 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
