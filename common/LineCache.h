@@ -12,6 +12,8 @@ struct stat;
 
 namespace talvir {
 
+class StorageCalls;
+
 // A text file's lines kept in memory between reads: the file's bytes in one buffer and
 // its lines as positions in that buffer, so a line costs four bytes and no allocation.
 //
@@ -46,11 +48,13 @@ public:
     static Identity identityOf(const struct stat& st);
     // The identity of the file at the path; an identity no file has when there is none.
     static Identity identityAt(const std::filesystem::path& path);
+    static Identity identityAt(const std::filesystem::path& path, StorageCalls& calls);
 
     // Brings the copy up to date with the file; the caller holds the file's lock. False
     // when the file cannot be read (missing, not a regular file, unreadable): the copy is
     // then dropped.
     bool refresh(const std::filesystem::path& path);
+    bool refresh(const std::filesystem::path& path, StorageCalls& calls);
     // The system's error number of the last refresh that failed.
     int lastError() const { return m_error; }
     // Whether the last refresh read the file (it was new or had changed).
@@ -141,10 +145,11 @@ public:
 
 private:
     struct Buffer;
-    bool readWhole(int fd, Identity& id);
+    struct Reader;
+    bool readWhole(Reader& file, Identity& id);
     void split();
     void drop();
-    bool sameBytes(int fd) const;
+    bool sameBytes(Reader& file) const;
 
     std::unique_ptr<Buffer> m_buffer;    // the file's bytes as read
     std::size_t m_textEnd = 0;           // the first NUL, or the size

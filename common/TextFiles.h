@@ -24,6 +24,9 @@ std::optional<std::string> readBytes(const std::filesystem::path& path);
 // The same, with the system's error number (ENOENT for a missing file) on failure. A file
 // that changes while it is read is read again, so the bytes are one state of the file.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, int& error);
+// The same through these storage calls.
+std::optional<std::string> readWholeFile(StorageCalls& calls, const std::filesystem::path& path,
+                                         int& error);
 
 // Replaces the file with these lines, whatever it held.
 void writeLines(const WorkDir& dir, std::string_view name, const Lines& lines);

@@ -91,28 +91,32 @@ std::vector<fs::path> journalsIn(const fs::path& folder)
 // Adds the staged bytes of `temp` to `real` at length `at`, cutting off first whatever an
 // earlier attempt added there, then syncs the file and drops the temporary. When the file
 // is shorter than `at` (it was changed behind the locks' back), the bytes go at its end and
-// nothing of it is cut. Returns false, with errno set, when a step fails.
+// nothing of it is cut. The file is opened for appending and cut only when it is longer, so
+// a file the system lets only grow (append-only) takes the lines too. Returns false, with
+// errno set, when a step fails.
 bool applyAppend(StorageCalls& calls, const fs::path& temp, const fs::path& real, std::uint64_t at)
 {
-    const auto bytes = readBytes(temp);
-    if (!bytes)
+    int error = 0;
+    const auto bytes = readWholeFile(calls, temp, error);
+    if (!bytes) {
+        errno = error;
         return false;
-    int fd = ::open(real.c_str(), O_WRONLY | O_CLOEXEC);
+    }
+    int fd = calls.open(real, O_WRONLY | O_APPEND);
     if (fd < 0 && errno == ENOENT) {
-        fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = calls.open(real, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, 0666);
         if (fd >= 0)
-            shareLikeFolder(fd, real.parent_path());
+            shareLikeFolder(calls, fd, real);
     }
     if (fd < 0)
         return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok && static_cast<std::uint64_t>(st.st_size) >= at)
-        ok = ::ftruncate(fd, static_cast<off_t>(at)) == 0;
-    ok = ok && ::lseek(fd, 0, SEEK_END) >= 0 && calls.write(fd, real, *bytes) &&
-         calls.syncFile(fd, real);
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
+    bool ok = calls.status(fd, real, st);
+    if (ok && static_cast<std::uint64_t>(st.st_size) > at)
+        ok = calls.truncate(fd, real, at);
+    ok = ok && calls.write(fd, real, *bytes) && calls.syncFile(fd, real);
+    error = errno;
+    if (!calls.close(fd, real) && ok) {
         ok = false;
         error = errno;
     }
@@ -190,7 +194,12 @@ void Transaction::lockAndRecover()
         m_refusal.reset();
         m_journalsTemps.clear();
         for (const auto& journal : journalsIn(m_home)) {
-            const auto parsed = Journal::read(journal);
+            int error = 0;
+            const auto parsed = Journal::read(m_dir.calls(), journal, error);
+            // A journal that cannot be read might name these files: nothing is touched (its
+            // temporaries could hold a change already made) until it can be.
+            if (!parsed && error != 0 && error != ENOENT)
+                throw TalvirError::cannotOpen(shownName(journal), systemReason(error));
             if (!parsed)
                 continue;
             std::string why;
@@ -221,18 +230,17 @@ void Transaction::lockAndRecover()
                 continue;
             }
             StorageCalls& calls = m_dir.calls();
-            std::set<fs::path> folders;
             for (const auto& e : *entries) {
                 if (!e.pending)
                     continue;
                 if (e.appendAt ? !applyAppend(calls, e.temp, e.real, *e.appendAt)
                                : !calls.rename(e.temp, e.real))
                     throw TalvirError::cannotCreate(shownName(e.named), systemReason(errno));
-                folders.insert(e.real.parent_path());
             }
-            for (const auto& folder : folders)
-                calls.syncDirectory(folder);
-            calls.remove(journal);
+            // The journal goes only once the renames are durable; until then every holder
+            // of these locks syncs the folder again (nothing is left to rename).
+            if (calls.syncDirectory(m_home))
+                calls.remove(journal);
         }
         if (!grew)
             break;
@@ -295,6 +303,14 @@ void Transaction::refuseJournal(const fs::path& journal, const Journal& parsed,
                             "the journal.");
 }
 
+// The transaction's folder as the program names it ("Base").
+std::string Transaction::shownFolder() const
+{
+    const std::string& first = m_targets.front().name;
+    const size_t slash = first.find_last_of("\\/");
+    return slash == std::string::npos ? m_home.string() : first.substr(0, slash);
+}
+
 bool Transaction::allLocked() const
 {
     return std::all_of(m_locks.begin(), m_locks.end(),
@@ -314,7 +330,7 @@ std::optional<std::string> Transaction::read(std::string_view name)
 {
     const Target& t = target(name);
     int error = 0;
-    auto bytes = readWholeFile(t.named, error);
+    auto bytes = readWholeFile(m_dir.calls(), t.named, error);
     if (!bytes) {
         if (error == ENOENT)
             return std::nullopt;
@@ -364,8 +380,9 @@ void Transaction::stage(std::string_view name, const std::function<bool(const Si
     if (m_refusal)
         throw *m_refusal;
 
+    StorageCalls& calls = m_dir.calls();
     struct stat st {};
-    const bool exists = ::stat(t.real.c_str(), &st) == 0;
+    const bool exists = calls.statusOf(t.real, st);
     if (!exists && errno != ENOENT)
         throw TalvirError::cannotCreate(name, systemReason(errno));
     if (exists) {
@@ -378,47 +395,58 @@ void Transaction::stage(std::string_view name, const std::function<bool(const Si
             throw TalvirError::cannotCreate(name, "The file is read-only.");
         if (::access(t.real.c_str(), W_OK) != 0)
             throw TalvirError::cannotCreate(name, systemReason(errno));
+        if (appending) {
+            // Lines are added to the file itself after the point of no return: a file that
+            // cannot be opened to add them is refused now, while nothing has changed.
+            const int probe = calls.open(t.real, O_WRONLY | O_APPEND);
+            if (probe < 0)
+                throw TalvirError::cannotCreate(name, systemReason(errno));
+            calls.close(probe, t.real);
+        }
     }
 
     const fs::path temp = t.real.parent_path() / ("." + t.real.filename().string() +
                                                   std::string(kTempMarker) + uniqueId());
     ownTemp(temp);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = calls.open(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) {
         const int error = errno;
         releaseTemp(temp);
         throw TalvirError::cannotCreate(name, systemReason(error));
     }
+    // The replaced file keeps its permissions, whatever the umask, and its owner where the
+    // system allows it; a new file is shared as its folder is.
+    bool ok = true;
     if (exists) {
-        // The replaced file keeps its permissions, whatever the umask, and its owner where
-        // the system allows it.
-        ::fchmod(fd, st.st_mode & 07777);
-        [[maybe_unused]] const int owned = ::fchown(fd, st.st_uid, st.st_gid);
+        ok = calls.changeMode(fd, temp, st.st_mode & 07777);
+        calls.changeOwner(fd, temp, st.st_uid, st.st_gid);
     } else {
-        shareLikeFolder(fd, t.real.parent_path());
+        shareLikeFolder(calls, fd, temp);
     }
+    int error = errno;
     struct stat own {};
-    ::fstat(fd, &own);
-    StorageCalls& calls = m_dir.calls();
-    int error = 0;
-    std::uint64_t size = 0;
-    bool ok = produce([&](std::string_view piece) {
-        size += piece.size();
-        if (calls.write(fd, temp, piece))
-            return true;
+    if (ok) {
+        ok = calls.status(fd, temp, own);
         error = errno;
-        return false;
-    });
+    }
+    std::uint64_t size = 0;
+    ok = ok && produce([&](std::string_view piece) {
+             size += piece.size();
+             if (calls.write(fd, temp, piece))
+                 return true;
+             error = errno;
+             return false;
+         });
     if (ok) {
         ok = calls.syncFile(fd, temp);
         error = errno;
     }
-    if (::close(fd) != 0 && ok) {
+    if (!calls.close(fd, temp) && ok) {
         ok = false;
         error = errno;
     }
     if (!ok) {
-        ::unlink(temp.c_str());
+        calls.remove(temp);
         releaseTemp(temp);
         throw TalvirError::cannotCreate(name, systemReason(error));
     }
@@ -427,11 +455,11 @@ void Transaction::stage(std::string_view name, const std::function<bool(const Si
     for (auto it = m_staged.begin(); it != m_staged.end(); ++it) {
         if (it->target == index) {
             if (appending || it->appendAt) {
-                ::unlink(temp.c_str());
+                calls.remove(temp);
                 releaseTemp(temp);
                 throw std::logic_error("a file is replaced or added to once in a transaction");
             }
-            ::unlink(it->temp.c_str());
+            calls.remove(it->temp);
             releaseTemp(it->temp);
             m_staged.erase(it);
             break;
@@ -447,7 +475,7 @@ void Transaction::stage(std::string_view name, const std::function<bool(const Si
 void Transaction::discardStaged()
 {
     for (const auto& s : m_staged) {
-        ::unlink(s.temp.c_str());
+        m_dir.calls().remove(s.temp);
         releaseTemp(s.temp);
     }
     m_staged.clear();
@@ -468,7 +496,9 @@ void Transaction::commit()
         }
         releaseTemp(s.temp);
         m_staged.clear();
-        calls.syncDirectory(t.real.parent_path());
+        // The file is in place for every reader now; only its durability is in doubt.
+        if (!calls.syncDirectory(t.real.parent_path()))
+            throw LandedError::notSynced(shownFolder(), systemReason(errno));
         return;
     }
 
@@ -487,33 +517,36 @@ void Transaction::commit()
     const fs::path journal = m_home / (std::string(kJournalPrefix) + id);
     ownTemp(journalTemp);
     const auto fail = [&](int error) {
-        ::unlink(journalTemp.c_str());
+        calls.remove(journalTemp);
         releaseTemp(journalTemp);
         discardStaged();
         throw TalvirError::cannotCreate(first.name, systemReason(error));
     };
-    const int fd = ::open(journalTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = calls.open(journalTemp, O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0)
         fail(errno);
-    shareLikeFolder(fd, m_home);
+    shareLikeFolder(calls, fd, journalTemp);
     const std::string text = Journal::text(entries, m_home);
     bool ok = calls.write(fd, journalTemp, text) && calls.syncFile(fd, journalTemp);
     int error = errno;
-    if (::close(fd) != 0 && ok) {
+    if (!calls.close(fd, journalTemp) && ok) {
         ok = false;
         error = errno;
     }
     if (!ok || !calls.rename(journalTemp, journal))
         fail(ok ? errno : error);
     releaseTemp(journalTemp);
+    // The point of no return: a journal in place is completed by whoever takes these locks
+    // next. When its rename cannot be synced it is taken back; a journal that cannot be
+    // removed either stands, and the change goes on.
     if (!calls.syncDirectory(m_home)) {
         const int syncError = errno;
-        ::unlink(journal.c_str());
-        discardStaged();
-        throw TalvirError::cannotCreate(first.name, systemReason(syncError));
+        if (calls.remove(journal)) {
+            discardStaged();
+            throw TalvirError::cannotCreate(first.name, systemReason(syncError));
+        }
     }
 
-    std::set<fs::path> folders;
     for (const auto& s : m_staged) {
         const Target& t = m_targets[s.target];
         if (s.appendAt ? !applyAppend(calls, s.temp, t.real, *s.appendAt)
@@ -523,15 +556,16 @@ void Transaction::commit()
             for (const auto& left : m_staged)
                 releaseTemp(left.temp);
             m_staged.clear();
-            throw TalvirError::cannotCreate(t.name, systemReason(renameError));
+            throw LandedError::unfinished(t.name, systemReason(renameError));
         }
-        folders.insert(t.real.parent_path());
     }
     for (const auto& s : m_staged)
         releaseTemp(s.temp);
     m_staged.clear();
-    for (const auto& folder : folders)
-        calls.syncDirectory(folder);
+    // The journal goes only once the renames are durable: a journal whose temporaries are all
+    // gone tells the next holder of these locks to sync the folder again.
+    if (!calls.syncDirectory(m_home))
+        throw LandedError::notSynced(shownFolder(), systemReason(errno));
     calls.remove(journal);
 }
 
@@ -552,7 +586,7 @@ void Transaction::settle(const WorkDir& dir, std::string_view name, const fs::pa
     const fs::path folder = resolved.parent_path();
     const std::int64_t startedNs = LineCache::nowNs();
     struct stat st {};
-    const bool known = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const bool known = dir.calls().statusOf(folder, st) && S_ISDIR(st.st_mode);
     const LineCache::Identity id = known ? LineCache::identityOf(st) : LineCache::Identity{};
     if (known) {
         const std::lock_guard<std::mutex> hold(quietMutex);
@@ -589,7 +623,8 @@ void Transaction::recoverFolder(const WorkDir& dir, const fs::path& folder)
         }
     };
     for (const auto& journal : journalsIn(folder)) {
-        const auto parsed = Journal::read(journal);
+        int error = 0;
+        const auto parsed = Journal::read(dir.calls(), journal, error);
         std::string why;
         const auto entries = parsed ? parsed->resolve(folder, why) : std::nullopt;
         if (!entries || entries->empty())

@@ -81,8 +81,8 @@ void KnowledgeBase::refresh(const WorkDir& dir, std::string_view nameForErrors)
     // What a writer that died left half done is finished before the file is looked at.
     const auto path = dir.resolve(kName);
     Transaction::settle(dir, kName, path);
-    FileLock lock(path);
-    if (!m_lines.refresh(path))
+    FileLock lock(path, dir.calls());
+    if (!m_lines.refresh(path, dir.calls()))
         throw TalvirError::cannotOpen(nameForErrors, systemReason(m_lines.lastError()));
 }
 
