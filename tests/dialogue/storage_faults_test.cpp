@@ -3,6 +3,7 @@
 #include "common/Transaction.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
+#include "support/PowerLossCalls.h"
 #include "support/RecordingCalls.h"
 #include "talvir/dialogue/LearnedLog.h"
 #include "talvir/dialogue/LearnedUndo.h"
@@ -226,6 +227,57 @@ TEST_P(StorageFaults, EveryCallFailingLeavesTheChangeWholeOrAbsentAndSaysWhy)
         }
     }
     EXPECT_EQ(cases, clean.calls.size() * 6);
+}
+
+// The power goes at every storage call of each scene in turn: whatever was not made durable
+// (written but not synced, renamed or removed but the folder not synced) is dropped. Once the
+// next copy has been through, the files hold the change whole or not at all, a change reported
+// done is there, and no temporary or journal is left: the order of the syncs is enough.
+TEST_P(StorageFaults, PowerLostAtEveryCallLeavesTheChangeWholeOrAbsent)
+{
+    const Scene& scene = GetParam();
+    Files before;
+    {
+        test::TempWorkDir work{test::TempWorkDir::InMemory{}};
+        placeFiles(work, scene.base());
+        before = recovered(work);
+    }
+    const CleanRun clean = runClean(scene);
+    size_t calls = 0;
+    {
+        test::TempWorkDir work{test::TempWorkDir::InMemory{}};
+        placeFiles(work, scene.base());
+        test::PowerLossCalls power(work.path() / "Base");
+        scene.act(WorkDir(work.path(), power));
+        calls = power.calls();
+    }
+    ASSERT_GT(calls, 20u);
+
+    size_t changed = 0;
+    for (size_t cut = 1; cut <= calls + 1; ++cut) {
+        test::TempWorkDir work{test::TempWorkDir::InMemory{}};
+        placeFiles(work, scene.base());
+        test::PowerLossCalls power(work.path() / "Base");
+        power.cutAt = cut;
+        try {
+            scene.act(WorkDir(work.path(), power));
+        } catch (const TalvirError&) {
+            // What the program says once the power is gone reaches nobody.
+        }
+        power.restore();
+        const Files after = recovered(work);
+        const std::string where = "power lost at call " + std::to_string(cut);
+        if (!power.cut())
+            EXPECT_EQ(after, clean.files) << where << ", after the turn was done";
+        else
+            EXPECT_TRUE(after == before || after == clean.files) << where;
+        changed += after == clean.files;
+        for (const auto& [name, bytes] : after)
+            EXPECT_EQ(name.find(".talvir-"), std::string::npos) << where << ": " << name;
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(changed, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StorageFaults, ::testing::ValuesIn(scenes()), test::CaseName());
