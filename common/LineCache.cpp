@@ -199,7 +199,7 @@ LineCache::Identity LineCache::identityAt(const std::filesystem::path& path)
 
 LineCache::Identity LineCache::identityAt(const std::filesystem::path& path, StorageCalls& calls)
 {
-    const int fd = calls.open(path, O_RDONLY);
+    const int fd = calls.open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return {};
     const Identity id = Reader{calls, fd, path}.identity();
@@ -251,7 +251,7 @@ bool LineCache::refresh(const std::filesystem::path& path, StorageCalls& calls)
     // Taken before the file's state is looked at: a change after this moment either shows
     // in the identity or falls within the margin that marks the copy unsure.
     const std::int64_t startedNs = nowNs();
-    const int fd = calls.open(path, O_RDONLY);
+    const int fd = calls.open(path, O_RDONLY | O_NONBLOCK); // a FIFO is refused, not waited for
     if (fd < 0) {
         m_error = errno;
         drop();

@@ -23,7 +23,8 @@ bool sameState(const struct stat& a, const struct stat& b)
 
 std::optional<std::string> readWholeFile(StorageCalls& calls, const fs::path& path, int& error)
 {
-    const int fd = calls.open(path, O_RDONLY);
+    // Never waits: a FIFO or a device in a file's place is refused below, not read.
+    const int fd = calls.open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         error = errno;
         return std::nullopt;
@@ -73,6 +74,11 @@ std::optional<std::string> readWholeFile(const fs::path& path, int& error)
     return readWholeFile(StorageCalls::system(), path, error);
 }
 
+std::string readFailure(int error)
+{
+    return error == EINVAL ? "It is not a regular file." : systemReason(error);
+}
+
 std::optional<std::string> readBytes(const fs::path& path)
 {
     int error = 0;
@@ -86,7 +92,7 @@ Lines readLines(const WorkDir& dir, std::string_view name)
     int error = 0;
     const auto bytes = readWholeFile(dir.calls(), path, error);
     if (!bytes)
-        throw TalvirError::cannotOpen(name, systemReason(error));
+        throw TalvirError::cannotOpen(name, readFailure(error));
     return parseLines(*bytes);
 }
 

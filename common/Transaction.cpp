@@ -107,7 +107,7 @@ std::optional<std::string> Transaction::read(std::string_view name)
     if (!bytes) {
         if (error == ENOENT)
             return std::nullopt;
-        throw TalvirError::cannotOpen(name, systemReason(error));
+        throw TalvirError::cannotOpen(name, readFailure(error));
     }
     requireRewritable(*bytes, name);
     return bytes;

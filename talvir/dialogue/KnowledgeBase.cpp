@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "common/FileLock.h"
 #include "common/TextCheck.h"
+#include "common/TextFiles.h"
 #include "common/Transaction.h"
 #include "talvir/dialogue/ForwardMatch.h"
 #include "talvir/dialogue/KbIndex.h"
@@ -83,7 +84,7 @@ void KnowledgeBase::refresh(const WorkDir& dir, std::string_view nameForErrors)
     Transaction::settle(dir, kName, path);
     FileLock lock(path, dir.calls());
     if (!m_lines.refresh(path, dir.calls()))
-        throw TalvirError::cannotOpen(nameForErrors, systemReason(m_lines.lastError()));
+        throw TalvirError::cannotOpen(nameForErrors, readFailure(m_lines.lastError()));
 }
 
 bool KnowledgeBase::indexed() const

@@ -239,7 +239,7 @@ void requireSound(StorageCalls& calls, const std::filesystem::path& path)
 // open file" when it is there but cannot be read.
 bool endsWithLineEnd(StorageCalls& calls, const std::filesystem::path& path)
 {
-    const int fd = calls.open(path, O_RDONLY);
+    const int fd = calls.open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT)
             return true;

@@ -104,7 +104,7 @@ std::string readPool(const WorkDir& dir, std::string_view name)
     int error = 0;
     auto bytes = readWholeFile(dir.calls(), dir.resolve(name), error);
     if (!bytes)
-        throw TalvirError::cannotOpen(name, systemReason(error));
+        throw TalvirError::cannotOpen(name, readFailure(error));
     return std::move(*bytes);
 }
 
