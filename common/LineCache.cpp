@@ -1,5 +1,6 @@
 #include "common/LineCache.h"
 
+#include "common/LineFile.h"
 #include "common/StorageCalls.h"
 
 #include <algorithm>
@@ -352,9 +353,7 @@ void LineCache::split()
         if (p < next)
             return; // the LF of a CR LF
         line(p);
-        next = p + 1;
-        if (d[p] == '\r' && next < size && d[next] == '\n')
-            ++next;
+        next = lineEndAfter({d, size}, p);
     });
     m_textEnd = end;
     if (next < end) {
@@ -374,10 +373,9 @@ std::string_view LineCache::row(std::uint32_t r) const
     const char* d = m_buffer->data.get();
     const std::size_t begin = m_starts[r];
     std::size_t end = m_starts[r + 1];
-    if (end > begin && d[end - 1] == '\n')
-        end -= (end >= begin + 2 && d[end - 2] == '\r') ? 2 : 1;
-    else if (end > begin && d[end - 1] == '\r')
-        end -= 1;
+    // A row's text holds no CR or LF: what follows it up to the next row is its line end.
+    while (end > begin && (d[end - 1] == '\n' || d[end - 1] == '\r'))
+        --end;
     return {d + begin, end - begin};
 }
 
@@ -456,13 +454,14 @@ bool LineCache::produce(const Edit& edit, const std::function<bool(std::string_v
         if (r < m_mainRows) {
             const std::size_t begin = m_starts[r];
             const std::size_t end = begin + text.size();
-            if (end + 2 == m_starts[r + 1] && d[end] == '\r') {
+            // A line end of CR LF (or CRs and LF) is kept as the file has it.
+            if (end + 2 <= m_starts[r + 1] && d[end] == '\r' && d[m_starts[r + 1] - 1] == '\n') {
                 if (runEnd != begin) {
                     if (!flushPiece() || !flushRun())
                         return false;
                     runBegin = begin;
                 }
-                runEnd = end + 2;
+                runEnd = m_starts[r + 1];
                 continue;
             }
         }

@@ -12,9 +12,9 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace talvir {
 namespace {
@@ -112,7 +112,6 @@ TEST(TextFiles, UpdateCreatingMakesAMissingFile)
     });
     EXPECT_EQ(work.readBytes("Base/Log.dat"), "x\r\n");
 }
-
 
 // A FIFO in the place of a file (Log.dat, where the dialogue is appended at exit) is refused at
 // once with a clear reason, by a plain read and by a read for a rewrite alike: the read never
