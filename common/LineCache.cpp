@@ -143,10 +143,8 @@ LineCache::LineCache(LineCache&& other) noexcept : m_buffer(std::make_unique<Buf
 LineCache& LineCache::operator=(LineCache&& other) noexcept
 {
     // Derived data refers to the copy it was made from: it is made again when needed.
-    for (int i = 0; i < kDerivedSlots; ++i) {
-        m_derived[i].reset();
-        other.m_derived[i].reset();
-    }
+    m_derived.clear();
+    other.m_derived.clear();
     std::swap(m_buffer, other.m_buffer);
     m_textEnd = other.m_textEnd;
     m_starts = std::move(other.m_starts);
@@ -224,8 +222,7 @@ std::string_view LineCache::bytesAsRead() const
 
 void LineCache::drop()
 {
-    for (auto& d : m_derived)
-        d.reset();
+    m_derived.clear();
     m_loaded = false;
     m_unsure = false;
     m_edited = false;
