@@ -24,6 +24,21 @@ TalvirError TalvirError::notAnInteger(std::string_view text)
     return TalvirError("'" + std::string(text) + "' is not a valid integer value");
 }
 
+LandedError LandedError::unfinished(std::string_view name, std::string reason)
+{
+    return LandedError("The change is made, but " + std::string(name) +
+                           " is not finished: the next copy of Talvir to open it completes it",
+                       std::move(reason));
+}
+
+LandedError LandedError::notSynced(std::string_view folder, std::string reason)
+{
+    return LandedError("The change is made, but the folder " + std::string(folder) +
+                           " could not be synced: a power failure before the system writes it "
+                           "may take it back",
+                       std::move(reason));
+}
+
 std::string systemReason(int error)
 {
 #if defined(__GLIBC__)

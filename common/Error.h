@@ -30,6 +30,21 @@ private:
     std::string m_detail;
 };
 
+// A failure after a change was made: every file already holds it, or the next copy of the
+// program to take the files' locks completes it from its journal; only a last step failed
+// (adding the staged lines, putting a file in place, syncing the folder). The caller treats
+// the change as done and reports this.
+class LandedError : public TalvirError {
+public:
+    using TalvirError::TalvirError;
+
+    // `name` is not finished yet: the next lock holder completes it.
+    static LandedError unfinished(std::string_view name, std::string reason);
+    // The folder's entries could not be synced after the renames: the change may not survive
+    // a power loss.
+    static LandedError notSynced(std::string_view folder, std::string reason);
+};
+
 // The system's reason for an error number in plain English words ("No space left on
 // device"), the same whatever language the user's locale asks for.
 std::string systemReason(int error);

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace talvir {
@@ -19,6 +18,7 @@ namespace {
 struct Held {
     int fd;
     int depth;
+    StorageCalls* calls;
 };
 thread_local std::map<std::string, Held> t_held;
 } // namespace
@@ -46,6 +46,7 @@ FileLock::FileLock(const std::filesystem::path& target, StorageCalls& calls)
     if (const auto it = t_held.find(m_key); it != t_held.end()) {
         ++it->second.depth;
         m_fd = it->second.fd;
+        m_calls = it->second.calls;
         return;
     }
     m_fd = calls.openLock(path, true);
@@ -60,15 +61,14 @@ FileLock::FileLock(const std::filesystem::path& target, StorageCalls& calls)
             return;
         }
     }
-    while (::flock(m_fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            m_failure = "Cannot lock " + path.string() + ": " + systemReason(errno);
-            ::close(m_fd);
-            m_fd = -1;
-            return;
-        }
+    if (!calls.lock(m_fd, path, true)) {
+        m_failure = "Cannot lock " + path.string() + ": " + systemReason(errno);
+        calls.close(m_fd, path);
+        m_fd = -1;
+        return;
     }
-    t_held[m_key] = {m_fd, 1};
+    m_calls = &calls;
+    t_held[m_key] = {m_fd, 1, &calls};
 }
 
 FileLock::~FileLock()
@@ -80,8 +80,9 @@ FileLock::~FileLock()
         return;
     if (it != t_held.end())
         t_held.erase(it);
-    ::flock(m_fd, LOCK_UN);
-    ::close(m_fd);
+    // Closing the descriptor drops the lock even when the unlock fails.
+    m_calls->lock(m_fd, m_key, false);
+    m_calls->close(m_fd, m_key);
 }
 
 } // namespace talvir

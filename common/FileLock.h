@@ -33,6 +33,7 @@ public:
 
 private:
     int m_fd = -1;
+    StorageCalls* m_calls = nullptr;
     std::string m_key;
     std::string m_failure;
 };

@@ -126,9 +126,10 @@ std::string Journal::text(const std::vector<Entry>& entries, const fs::path& fol
     return sealed(body, entries.size());
 }
 
-std::optional<Journal> Journal::read(const fs::path& path)
+std::optional<Journal> Journal::read(StorageCalls& calls, const fs::path& path, int& error)
 {
-    const auto bytes = readBytes(path);
+    error = 0;
+    const auto bytes = readWholeFile(calls, path, error);
     if (!bytes)
         return std::nullopt;
     return parse(*bytes);

@@ -9,6 +9,8 @@
 
 namespace talvir {
 
+class StorageCalls;
+
 // The journal of a transaction over several files of one folder: which staged temporary
 // becomes which file. It lies in that folder and names files only by their names in it, so a
 // folder that was moved or copied between the renames is completed in its new place, and a
@@ -45,7 +47,10 @@ public:
     static std::string text(const std::vector<Entry>& entries, const std::filesystem::path& folder);
     // The journal in the text, or nullopt when it is no complete journal.
     static std::optional<Journal> parse(std::string_view text);
-    static std::optional<Journal> read(const std::filesystem::path& path);
+    // nullopt with `error` set when the file cannot be read, with `error` 0 when it holds no
+    // complete journal.
+    static std::optional<Journal> read(StorageCalls& calls, const std::filesystem::path& path,
+                                       int& error);
 
     // The names of the files the journal speaks of and of their temporaries, as written
     // (the last part of a path an older journal holds), whether or not it can be acted on.

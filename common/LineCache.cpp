@@ -1,5 +1,8 @@
 #include "common/LineCache.h"
 
+#include "common/LineFile.h"
+#include "common/StorageCalls.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -31,23 +34,6 @@ constexpr std::int64_t kSecondNs = 1'000'000'000;
 std::int64_t nsOf(const struct timespec& t)
 {
     return static_cast<std::int64_t>(t.tv_sec) * kSecondNs + t.tv_nsec;
-}
-
-bool readAll(int fd, char* to, std::size_t size, std::size_t& got)
-{
-    got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, to + got, size - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Calls f(position) for every CR and LF in [0, size), in order, up to the first NUL byte;
@@ -82,6 +68,35 @@ template <typename F> std::size_t forEachLineBreak(const char* d, std::size_t si
 }
 
 } // namespace
+
+// An open file read from its start through the storage calls.
+struct LineCache::Reader {
+    StorageCalls& calls;
+    int fd;
+    const std::filesystem::path& path;
+    std::uint64_t at = 0;
+
+    // Up to `size` bytes, fewer only at the file's end.
+    bool readAll(char* to, std::size_t size, std::size_t& got)
+    {
+        got = 0;
+        while (got < size) {
+            const ssize_t n = calls.read(fd, path, to + got, size - got, at);
+            if (n < 0)
+                return false;
+            if (n == 0)
+                break;
+            got += static_cast<std::size_t>(n);
+            at += static_cast<std::uint64_t>(n);
+        }
+        return true;
+    }
+    Identity identity()
+    {
+        struct stat st {};
+        return calls.status(fd, path, st) ? identityOf(st) : Identity{};
+    }
+};
 
 struct LineCache::Buffer {
     struct Free {
@@ -128,10 +143,8 @@ LineCache::LineCache(LineCache&& other) noexcept : m_buffer(std::make_unique<Buf
 LineCache& LineCache::operator=(LineCache&& other) noexcept
 {
     // Derived data refers to the copy it was made from: it is made again when needed.
-    for (int i = 0; i < kDerivedSlots; ++i) {
-        m_derived[i].reset();
-        other.m_derived[i].reset();
-    }
+    m_derived.clear();
+    other.m_derived.clear();
     std::swap(m_buffer, other.m_buffer);
     m_textEnd = other.m_textEnd;
     m_starts = std::move(other.m_starts);
@@ -180,11 +193,16 @@ LineCache::Identity LineCache::identityOf(const struct stat& st)
 
 LineCache::Identity LineCache::identityAt(const std::filesystem::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return identityAt(path, StorageCalls::system());
+}
+
+LineCache::Identity LineCache::identityAt(const std::filesystem::path& path, StorageCalls& calls)
+{
+    const int fd = calls.open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return {};
-    const Identity id = identityOf(fd);
-    ::close(fd);
+    const Identity id = Reader{calls, fd, path}.identity();
+    calls.close(fd, path);
     return id;
 }
 
@@ -204,8 +222,7 @@ std::string_view LineCache::bytesAsRead() const
 
 void LineCache::drop()
 {
-    for (auto& d : m_derived)
-        d.reset();
+    m_derived.clear();
     m_loaded = false;
     m_unsure = false;
     m_edited = false;
@@ -223,46 +240,49 @@ void LineCache::drop()
 
 bool LineCache::refresh(const std::filesystem::path& path)
 {
+    return refresh(path, StorageCalls::system());
+}
+
+bool LineCache::refresh(const std::filesystem::path& path, StorageCalls& calls)
+{
     m_justRead = false;
     // Taken before the file's state is looked at: a change after this moment either shows
     // in the identity or falls within the margin that marks the copy unsure.
     const std::int64_t startedNs = nowNs();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = calls.open(path, O_RDONLY | O_NONBLOCK); // a FIFO is refused, not waited for
     if (fd < 0) {
         m_error = errno;
         drop();
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        m_error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
+    const bool known = calls.status(fd, path, st);
+    if (!known || !S_ISREG(st.st_mode)) {
+        m_error = !known ? errno : (S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        calls.close(fd, path);
         drop();
         return false;
     }
     const Identity id = identityOf(st);
+    Reader file{calls, fd, path};
     if (m_loaded && path == m_path && id == m_identity) {
         if (!m_unsure) {
-            ::close(fd);
+            calls.close(fd, path);
             return true;
         }
-        if (sameBytes(fd)) {
-            ::close(fd);
+        if (sameBytes(file)) {
+            calls.close(fd, path);
             m_unsure = unsure(id, startedNs);
             return true;
         }
-        if (::lseek(fd, 0, SEEK_SET) != 0) {
-            ::close(fd);
-            drop();
-            return false;
-        }
+        file.at = 0;
     }
 
     drop();
     Identity readId;
-    const bool ok = readWhole(fd, readId);
+    const bool ok = readWhole(file, readId);
     m_error = ok ? 0 : (errno != 0 ? errno : EIO);
-    ::close(fd);
+    calls.close(fd, path);
     if (!ok) {
         drop();
         return false;
@@ -276,20 +296,19 @@ bool LineCache::refresh(const std::filesystem::path& path)
     return true;
 }
 
-bool LineCache::readWhole(int fd, Identity& id)
+bool LineCache::readWhole(Reader& file, Identity& id)
 {
     // A file that changes while it is read is read again, so the bytes are one state of it.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const Identity before = identityOf(fd);
-        if (attempt > 0 && ::lseek(fd, 0, SEEK_SET) != 0)
-            return false;
+        const Identity before = file.identity();
+        file.at = 0;
         std::size_t expected = static_cast<std::size_t>(before.size);
         if (expected >= 0xFFFFFFF0u)
             return false; // rows are 32-bit positions
         // One byte more than the size, to see a file that grew.
         m_buffer->reserveFresh(expected + 1);
         std::size_t got = 0;
-        if (!readAll(fd, m_buffer->data.get(), m_buffer->capacity, got))
+        if (!file.readAll(m_buffer->data.get(), m_buffer->capacity, got))
             return false;
         std::size_t total = got;
         while (total == m_buffer->capacity) { // the file grew while it was read
@@ -299,12 +318,12 @@ bool LineCache::readWhole(int fd, Identity& id)
             m_buffer->data.release();
             m_buffer->data.reset(bigger);
             m_buffer->capacity = total * 2;
-            if (!readAll(fd, m_buffer->data.get() + total, m_buffer->capacity - total, got))
+            if (!file.readAll(m_buffer->data.get() + total, m_buffer->capacity - total, got))
                 return false;
             total += got;
         }
         m_buffer->size = total;
-        id = identityOf(fd);
+        id = file.identity();
         if (id == before && total == id.size)
             return true;
     }
@@ -331,9 +350,7 @@ void LineCache::split()
         if (p < next)
             return; // the LF of a CR LF
         line(p);
-        next = p + 1;
-        if (d[p] == '\r' && next < size && d[next] == '\n')
-            ++next;
+        next = lineEndAfter({d, size}, p);
     });
     m_textEnd = end;
     if (next < end) {
@@ -353,10 +370,9 @@ std::string_view LineCache::row(std::uint32_t r) const
     const char* d = m_buffer->data.get();
     const std::size_t begin = m_starts[r];
     std::size_t end = m_starts[r + 1];
-    if (end > begin && d[end - 1] == '\n')
-        end -= (end >= begin + 2 && d[end - 2] == '\r') ? 2 : 1;
-    else if (end > begin && d[end - 1] == '\r')
-        end -= 1;
+    // A row's text holds no CR or LF: what follows it up to the next row is its line end.
+    while (end > begin && (d[end - 1] == '\n' || d[end - 1] == '\r'))
+        --end;
     return {d + begin, end - begin};
 }
 
@@ -435,13 +451,14 @@ bool LineCache::produce(const Edit& edit, const std::function<bool(std::string_v
         if (r < m_mainRows) {
             const std::size_t begin = m_starts[r];
             const std::size_t end = begin + text.size();
-            if (end + 2 == m_starts[r + 1] && d[end] == '\r') {
+            // A line end of CR LF (or CRs and LF) is kept as the file has it.
+            if (end + 2 <= m_starts[r + 1] && d[end] == '\r' && d[m_starts[r + 1] - 1] == '\n') {
                 if (runEnd != begin) {
                     if (!flushPiece() || !flushRun())
                         return false;
                     runBegin = begin;
                 }
-                runEnd = end + 2;
+                runEnd = m_starts[r + 1];
                 continue;
             }
         }
@@ -471,7 +488,7 @@ void LineCache::apply(const Edit& edit, const Identity& written, std::int64_t kn
     ++m_version;
 }
 
-bool LineCache::sameBytes(int fd) const
+bool LineCache::sameBytes(Reader& file) const
 {
     std::unique_ptr<char[]> chunk(new char[kPiece]);
     std::size_t have = 0;
@@ -480,7 +497,7 @@ bool LineCache::sameBytes(int fd) const
     auto compare = [&](std::string_view expected) {
         while (!expected.empty()) {
             if (used == have) {
-                if (eof || !readAll(fd, chunk.get(), kPiece, have))
+                if (eof || !file.readAll(chunk.get(), kPiece, have))
                     return false;
                 eof = have < kPiece;
                 used = 0;
@@ -502,7 +519,7 @@ bool LineCache::sameBytes(int fd) const
         return true;
     char extra;
     std::size_t got = 0;
-    return readAll(fd, &extra, 1, got) && got == 0;
+    return file.readAll(&extra, 1, got) && got == 0;
 }
 
 } // namespace talvir

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 struct stat;
 
 namespace talvir {
+
+class StorageCalls;
 
 // A text file's lines kept in memory between reads: the file's bytes in one buffer and
 // its lines as positions in that buffer, so a line costs four bytes and no allocation.
@@ -46,11 +51,13 @@ public:
     static Identity identityOf(const struct stat& st);
     // The identity of the file at the path; an identity no file has when there is none.
     static Identity identityAt(const std::filesystem::path& path);
+    static Identity identityAt(const std::filesystem::path& path, StorageCalls& calls);
 
     // Brings the copy up to date with the file; the caller holds the file's lock. False
     // when the file cannot be read (missing, not a regular file, unreadable): the copy is
     // then dropped.
     bool refresh(const std::filesystem::path& path);
+    bool refresh(const std::filesystem::path& path, StorageCalls& calls);
     // The system's error number of the last refresh that failed.
     int lastError() const { return m_error; }
     // Whether the last refresh read the file (it was new or had changed).
@@ -117,21 +124,24 @@ public:
     // to be the file's).
     void apply(const Edit& edit, const Identity& written, std::int64_t knownAtNs);
 
-    // Data computed from the lines (an index, counts), kept with them and dropped when the
-    // file is read anew. Derived data follows applied edits itself: rows only grow and
-    // dead rows are marked.
-    struct Derived {
-        virtual ~Derived() = default;
-    };
-    template <typename T> T* derived(int slot) const
+    // Data computed from the lines (an index, counts), kept with them, one of each type, and
+    // dropped when the file is read anew. Its type is its key: the code that computes it
+    // asks for it by type and gets it typed (nullptr while there is none). Derived data
+    // follows applied edits itself: rows only grow and dead rows are marked.
+    template <typename T> T* derived() const
     {
-        return static_cast<T*>(m_derived[slot].get());
+        const auto it = m_derived.find(std::type_index(typeid(T)));
+        if (it == m_derived.end())
+            return nullptr;
+        const auto* held = std::any_cast<std::shared_ptr<T>>(&it->second);
+        return held ? held->get() : nullptr;
     }
-    void setDerived(int slot, std::unique_ptr<Derived> data) const
+    template <typename T> T& setDerived(std::unique_ptr<T> data) const
     {
-        m_derived[slot] = std::move(data);
+        T& kept = *data;
+        m_derived[std::type_index(typeid(T))] = std::shared_ptr<T>(std::move(data));
+        return kept;
     }
-    static constexpr int kDerivedSlots = 4;
 
     // CLOCK_REALTIME in nanoseconds, the clock of file times.
     static std::int64_t nowNs();
@@ -141,10 +151,11 @@ public:
 
 private:
     struct Buffer;
-    bool readWhole(int fd, Identity& id);
+    struct Reader;
+    bool readWhole(Reader& file, Identity& id);
     void split();
     void drop();
-    bool sameBytes(int fd) const;
+    bool sameBytes(Reader& file) const;
 
     std::unique_ptr<Buffer> m_buffer;    // the file's bytes as read
     std::size_t m_textEnd = 0;           // the first NUL, or the size
@@ -163,7 +174,7 @@ private:
     int m_error = 0;
     std::uint64_t m_generation = 0;
     std::uint64_t m_version = 0;
-    mutable std::unique_ptr<Derived> m_derived[kDerivedSlots];
+    mutable std::unordered_map<std::type_index, std::any> m_derived;
 };
 
 } // namespace talvir

@@ -14,9 +14,8 @@ Lines parseLines(std::string_view bytes)
         const char c = bytes[i];
         if (c == '\r' || c == '\n') {
             lines.emplace_back(bytes.substr(start, i - start));
-            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-                ++i;
-            start = ++i;
+            i = lineEndAfter(bytes, i);
+            start = i;
         } else {
             ++i;
         }

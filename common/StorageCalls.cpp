@@ -5,9 +5,30 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace talvir {
+
+int StorageCalls::open(const std::filesystem::path& path, int flags, mode_t mode)
+{
+    for (;;) {
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EINTR)
+            return fd;
+    }
+}
+
+ssize_t StorageCalls::read(int fd, const std::filesystem::path&, char* buffer, std::size_t size,
+                           std::uint64_t at)
+{
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, size, static_cast<off_t>(at));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
 
 bool StorageCalls::write(int fd, const std::filesystem::path&, std::string_view bytes)
 {
@@ -51,22 +72,61 @@ bool StorageCalls::remove(const std::filesystem::path& path)
     return ::unlink(path.c_str()) == 0;
 }
 
+bool StorageCalls::truncate(int fd, const std::filesystem::path&, std::uint64_t length)
+{
+    return ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
+
+bool StorageCalls::changeMode(int fd, const std::filesystem::path&, mode_t mode)
+{
+    return ::fchmod(fd, mode) == 0;
+}
+
+bool StorageCalls::changeOwner(int fd, const std::filesystem::path&, uid_t owner, gid_t group)
+{
+    return ::fchown(fd, owner, group) == 0;
+}
+
+bool StorageCalls::status(int fd, const std::filesystem::path&, struct stat& st)
+{
+    return ::fstat(fd, &st) == 0;
+}
+
+bool StorageCalls::statusOf(const std::filesystem::path& path, struct stat& st)
+{
+    return ::stat(path.empty() ? "." : path.c_str(), &st) == 0;
+}
+
+bool StorageCalls::lock(int fd, const std::filesystem::path&, bool take)
+{
+    while (::flock(fd, take ? LOCK_EX : LOCK_UN) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool StorageCalls::close(int fd, const std::filesystem::path&)
+{
+    return ::close(fd) == 0;
+}
+
 int StorageCalls::openLock(const std::filesystem::path& path, bool writable)
 {
     if (!writable)
-        return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        return open(path, O_RDONLY);
+    const int fd = open(path, O_RDWR);
     if (fd >= 0 || errno != ENOENT)
         return fd;
-    const int made = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int made = open(path, O_RDWR | O_CREAT | O_EXCL, 0666);
     if (made >= 0) {
-        shareLikeFolder(made, path.parent_path());
+        shareLikeFolder(*this, made, path);
         return made;
     }
     if (errno != EEXIST)
         return -1;
     // Another process made it meanwhile, or it is a link to a file that is missing.
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    return open(path, O_RDWR | O_CREAT, 0666);
 }
 
 StorageCalls& StorageCalls::system()

@@ -1,6 +1,7 @@
 #include "common/TextCheck.h"
 
 #include "common/Error.h"
+#include "common/LineFile.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,10 +12,13 @@ namespace {
 std::size_t lineOf(std::string_view bytes, std::size_t offset)
 {
     std::size_t line = 1;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (bytes[i] == '\n' ||
-            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+    for (std::size_t i = 0; i < offset;) {
+        if (bytes[i] == '\n' || bytes[i] == '\r') {
             ++line;
+            i = lineEndAfter(bytes, i);
+        } else {
+            ++i;
+        }
     }
     return line;
 }

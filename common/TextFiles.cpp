@@ -21,15 +21,16 @@ bool sameState(const struct stat& a, const struct stat& b)
 
 } // namespace
 
-std::optional<std::string> readWholeFile(const fs::path& path, int& error)
+std::optional<std::string> readWholeFile(StorageCalls& calls, const fs::path& path, int& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never waits: a FIFO or a device in a file's place is refused below, not read.
+    const int fd = calls.open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         error = errno;
         return std::nullopt;
     }
     const auto fail = [&](int e) -> std::optional<std::string> {
-        ::close(fd);
+        calls.close(fd, path);
         error = e;
         return std::nullopt;
     };
@@ -37,7 +38,7 @@ std::optional<std::string> readWholeFile(const fs::path& path, int& error)
     // half way; the file is read again until one read sees it unchanged throughout.
     for (int attempt = 0; attempt < 3; ++attempt) {
         struct stat before {};
-        if (::fstat(fd, &before) != 0)
+        if (!calls.status(fd, path, before))
             return fail(errno);
         if (S_ISDIR(before.st_mode))
             return fail(EISDIR);
@@ -46,28 +47,36 @@ std::optional<std::string> readWholeFile(const fs::path& path, int& error)
         std::string bytes;
         bytes.reserve(static_cast<size_t>(before.st_size));
         char buffer[65536];
-        off_t at = 0;
+        std::uint64_t at = 0;
         for (;;) {
-            const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
+            const ssize_t n = calls.read(fd, path, buffer, sizeof buffer, at);
+            if (n < 0)
                 return fail(errno);
-            }
             if (n == 0)
                 break;
             bytes.append(buffer, static_cast<size_t>(n));
-            at += n;
+            at += static_cast<std::uint64_t>(n);
         }
         struct stat after {};
-        if (::fstat(fd, &after) != 0)
+        if (!calls.status(fd, path, after))
             return fail(errno);
         if (sameState(before, after) && static_cast<off_t>(bytes.size()) == after.st_size) {
-            ::close(fd);
+            // Read whole: a failing close cannot take back what was read.
+            calls.close(fd, path);
             return bytes;
         }
     }
     return fail(EAGAIN);
+}
+
+std::optional<std::string> readWholeFile(const fs::path& path, int& error)
+{
+    return readWholeFile(StorageCalls::system(), path, error);
+}
+
+std::string readFailure(int error)
+{
+    return error == EINVAL ? "It is not a regular file." : systemReason(error);
 }
 
 std::optional<std::string> readBytes(const fs::path& path)
@@ -81,9 +90,9 @@ Lines readLines(const WorkDir& dir, std::string_view name)
     const auto path = dir.resolve(name);
     Transaction::settle(dir, name, path);
     int error = 0;
-    const auto bytes = readWholeFile(path, error);
+    const auto bytes = readWholeFile(dir.calls(), path, error);
     if (!bytes)
-        throw TalvirError::cannotOpen(name, systemReason(error));
+        throw TalvirError::cannotOpen(name, readFailure(error));
     return parseLines(*bytes);
 }
 

@@ -22,8 +22,17 @@ Lines readLines(const WorkDir& dir, std::string_view name);
 // Reads raw bytes; nullopt when the file cannot be read.
 std::optional<std::string> readBytes(const std::filesystem::path& path);
 // The same, with the system's error number (ENOENT for a missing file) on failure. A file
-// that changes while it is read is read again, so the bytes are one state of the file.
+// that changes while it is read is read again, so the bytes are one state of the file. Only
+// a regular file is read (EISDIR for a folder, EINVAL for anything else), and never waited
+// for: a FIFO in a file's place is refused at once.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, int& error);
+// The same through these storage calls.
+std::optional<std::string> readWholeFile(StorageCalls& calls, const std::filesystem::path& path,
+                                         int& error);
+
+// Why a read failed, from the error readWholeFile gave: the system's reason, or "It is not a
+// regular file." for a FIFO, a device or a socket in a file's place.
+std::string readFailure(int error);
 
 // Replaces the file with these lines, whatever it held.
 void writeLines(const WorkDir& dir, std::string_view name, const Lines& lines);

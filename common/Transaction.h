@@ -77,9 +77,10 @@ public:
     // either replaced or added to, once.
     void append(std::string_view name, std::string_view bytes);
 
-    // Puts every staged file in place. Throws "Cannot create file <name>" when a rename fails;
-    // then nothing has changed, or, should a rename fail after the journal is in place, the
-    // next lock holder completes it.
+    // Puts every staged file in place. Throws "Cannot create file <name>" when it fails while
+    // nothing has changed. Once the journal is in place (or a lone file renamed) the change
+    // is made: a later failure throws LandedError, and the next lock holder completes what
+    // is left (adds the lines, renames, syncs the folder).
     void commit();
 
     // The folder's interrupted transactions finished and its stale temporary files removed:
@@ -118,6 +119,7 @@ private:
     void releaseLocks();
     bool allLocked() const;
     std::string shownName(const std::filesystem::path& named) const;
+    std::string shownFolder() const;
     void refuseJournal(const std::filesystem::path& journal, const Journal& parsed,
                        const std::string& why);
     const Target& target(std::string_view name) const;

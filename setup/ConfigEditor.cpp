@@ -1,6 +1,8 @@
 #include "setup/ConfigEditor.h"
 
 #include "common/Error.h"
+#include "common/TextCheck.h"
+#include "common/TextFiles.h"
 
 namespace setup {
 
@@ -12,8 +14,18 @@ void ConfigEditor::load()
 ConfigEditor::Switches ConfigEditor::startSwitches() const
 {
     const size_t rows = m_config.lines().size();
-    if (rows < 4)
+    if (rows < 4) {
+        // Rows hidden by damage (a NUL byte ends what the reader sees) are named as such,
+        // with the file and the line, not as rows that are missing.
+        int error = 0;
+        const auto bytes = talvir::readWholeFile(
+            m_dir.calls(), m_dir.resolve(talvir::settings::kConfigName), error);
+        if (bytes) {
+            if (const auto damage = talvir::findDamage(*bytes))
+                talvir::refuseDamaged(talvir::settings::kConfigName, *damage);
+        }
         throw talvir::TalvirError::listIndexOutOfBounds(rows < 3 ? 2 : 3);
+    }
     return {readRow(3), readRow(4)};
 }
 

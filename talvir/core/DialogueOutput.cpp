@@ -26,9 +26,13 @@ void DialogueOutput::playCue(Player player, std::string_view file)
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return; // a missing cue is silent
-    const auto bytes = readBytes(path);
-    if (!bytes || !isPlayableWav(*bytes))
-        throw TalvirError("Cannot play file " + std::string(file));
+    int error = 0;
+    const auto bytes = readWholeFile(m_ctx.dir.calls(), path, error);
+    if (!bytes)
+        throw TalvirError("Cannot play file " + std::string(file), readFailure(error));
+    if (!isPlayableWav(*bytes))
+        throw TalvirError("Cannot play file " + std::string(file),
+                          "It is not a WAV file of PCM sound.");
     m_ctx.sound.play(player, path);
 }
 

@@ -11,7 +11,6 @@
 namespace talvir {
 namespace {
 
-constexpr int kSlot = 0;
 constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kList = 0x80000000u; // a slot that names a list of rows
 constexpr std::uint64_t kPrime = 0x100000001b3ull;
@@ -153,7 +152,7 @@ KbIndex::KbIndex(const LineCache& lines) : m_lines(lines) {}
 
 KbIndex* KbIndex::existing(const LineCache& lines)
 {
-    KbIndex* index = lines.derived<KbIndex>(kSlot);
+    KbIndex* index = lines.derived<KbIndex>();
     if (index)
         index->catchUp();
     return index;
@@ -165,9 +164,7 @@ KbIndex& KbIndex::of(const LineCache& lines)
         return *index;
     auto built = std::make_unique<KbIndex>(lines);
     built->buildKeys();
-    KbIndex& index = *built;
-    lines.setDerived(kSlot, std::move(built));
-    return index;
+    return lines.setDerived(std::move(built));
 }
 
 void KbIndex::catchUp()

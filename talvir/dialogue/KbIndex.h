@@ -19,7 +19,7 @@ namespace talvir {
 // line is then checked by the matcher itself, so the index answers exactly what a scan of
 // the file answers. Rows that edits append are filed as they come; rows that edits remove
 // stay filed and are passed over.
-class KbIndex final : public LineCache::Derived {
+class KbIndex final {
 public:
     // The index of this copy, built on first use and brought up to its appended rows.
     static KbIndex& of(const LineCache& lines);

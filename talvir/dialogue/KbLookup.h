@@ -1,30 +1,16 @@
 #pragma once
 
-#include "common/LineFile.h"
 #include "common/Random.h"
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace talvir {
 
-// The three passes over "Base\Words.Dat". Each takes the phrase already upper-cased and
-// returns the index of the first line that gives the answer. A line only takes part when
-// it has a non-empty key and at least one answer entry ended by ";": a key without
-// answers ("ПРИВЕТ^"), a learned empty key ("^"), a line without "^" and an unfinished
-// last entry never answer.
+// How a line of "Base\Words.Dat" is looked up and answered. The passes themselves run in
+// KnowledgeBase over the copy kept between turns, with its index (KbIndex).
 
-// The block of "_" lines right after the answered line, at exactly the given depth.
-std::optional<size_t> branchScan(const Lines& kb, std::string_view upperPhrase,
-                                 std::int32_t answeredLine, std::int32_t branchDepth);
-
-// The first line whose whole key occurs in the phrase.
-std::optional<size_t> keyPass(const Lines& kb, std::string_view upperPhrase);
-
-// The first line whose key words all occur in the phrase, in the key's order.
-std::optional<size_t> wordPass(const Lines& kb, std::string_view upperPhrase);
+// Whether the key's words all occur in the upper-cased phrase, in the key's order.
 bool wordsMatch(std::string_view key, std::string_view upperPhrase);
 
 // One answer entry of a line, drawn by counting the line's ";": the text up to the next

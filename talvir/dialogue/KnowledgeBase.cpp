@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "common/FileLock.h"
 #include "common/TextCheck.h"
+#include "common/TextFiles.h"
 #include "common/Transaction.h"
 #include "talvir/dialogue/ForwardMatch.h"
 #include "talvir/dialogue/KbIndex.h"
@@ -14,10 +15,7 @@
 namespace talvir {
 namespace {
 
-constexpr int kCountsSlot = 1;
-constexpr int kSoundSlot = 2;
-
-struct Soundness final : LineCache::Derived {
+struct Soundness {
     std::uint64_t version = 0;
     bool sound = false;
 };
@@ -48,7 +46,7 @@ private:
     std::bitset<65536> m_pairs;
 };
 
-struct Counts final : LineCache::Derived {
+struct Counts {
     std::uint64_t version = 0;
     KbCounts counts;
     long long outgoing = -1;
@@ -56,12 +54,11 @@ struct Counts final : LineCache::Derived {
 
 Counts& countsOf(const LineCache& lines)
 {
-    Counts* c = lines.derived<Counts>(kCountsSlot);
+    Counts* c = lines.derived<Counts>();
     if (!c || c->version != lines.version()) {
         auto fresh = std::make_unique<Counts>();
         fresh->version = lines.version();
-        c = fresh.get();
-        lines.setDerived(kCountsSlot, std::move(fresh));
+        c = &lines.setDerived(std::move(fresh));
         lines.forEachLine([&](std::string_view line) {
             if (line.empty())
                 return;
@@ -81,9 +78,9 @@ void KnowledgeBase::refresh(const WorkDir& dir, std::string_view nameForErrors)
     // What a writer that died left half done is finished before the file is looked at.
     const auto path = dir.resolve(kName);
     Transaction::settle(dir, kName, path);
-    FileLock lock(path);
-    if (!m_lines.refresh(path))
-        throw TalvirError::cannotOpen(nameForErrors, systemReason(m_lines.lastError()));
+    FileLock lock(path, dir.calls());
+    if (!m_lines.refresh(path, dir.calls()))
+        throw TalvirError::cannotOpen(nameForErrors, readFailure(m_lines.lastError()));
 }
 
 bool KnowledgeBase::indexed() const
@@ -205,7 +202,7 @@ std::optional<std::size_t> KnowledgeBase::firstWithLineKey(std::string_view line
 
 void KnowledgeBase::requireRewritable(std::string_view nameForErrors)
 {
-    const auto* known = m_lines.derived<Soundness>(kSoundSlot);
+    const auto* known = m_lines.derived<Soundness>();
     bool sound = known && known->version == m_lines.version() && known->sound;
     if (!known || known->version != m_lines.version()) {
         if (!m_lines.bytesAsRead().empty() || m_lines.size() == 0) {
@@ -240,7 +237,7 @@ void KnowledgeBase::rememberSound(bool sound)
     auto known = std::make_unique<Soundness>();
     known->version = m_lines.version();
     known->sound = sound;
-    m_lines.setDerived(kSoundSlot, std::move(known));
+    m_lines.setDerived(std::move(known));
 }
 
 KbCounts KnowledgeBase::counts()

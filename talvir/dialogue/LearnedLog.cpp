@@ -143,7 +143,7 @@ std::vector<LearnedRecord> LearnedLog::read(const WorkDir& dir)
     // A copy that died while writing it leaves the journal to be completed first.
     Transaction::settle(dir, kName);
     int error = 0;
-    const auto bytes = readWholeFile(dir.resolve(kName), error);
+    const auto bytes = readWholeFile(dir.calls(), dir.resolve(kName), error);
     if (!bytes) {
         if (error == ENOENT)
             return {};
@@ -210,12 +210,12 @@ namespace {
 // Refuses a journal that is damaged (a NUL byte, another encoding), as a rewrite of any other
 // file is refused: records added after such bytes would be lost to whoever reads it. The
 // whole file is read only when it changed since it was last found sound.
-void requireSound(const std::filesystem::path& path)
+void requireSound(StorageCalls& calls, const std::filesystem::path& path)
 {
     static std::mutex soundMutex;
     static std::map<std::string, LineCache::Identity> sound;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (!calls.statusOf(path, st))
         return; // missing: made by the append; unreadable: the append says why
     const LineCache::Identity id = LineCache::identityOf(st);
     {
@@ -226,7 +226,7 @@ void requireSound(const std::filesystem::path& path)
     }
     const std::int64_t startedNs = LineCache::nowNs();
     int error = 0;
-    const auto bytes = readWholeFile(path, error);
+    const auto bytes = readWholeFile(calls, path, error);
     if (!bytes)
         throw TalvirError::cannotOpen(LearnedLog::kName, systemReason(error));
     requireRewritable(*bytes, LearnedLog::kName);
@@ -237,9 +237,9 @@ void requireSound(const std::filesystem::path& path)
 
 // True for a file that is missing, empty or whose last byte ends a line. Throws "Cannot
 // open file" when it is there but cannot be read.
-bool endsWithLineEnd(const std::filesystem::path& path)
+bool endsWithLineEnd(StorageCalls& calls, const std::filesystem::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = calls.open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT)
             return true;
@@ -247,15 +247,15 @@ bool endsWithLineEnd(const std::filesystem::path& path)
     }
     struct stat st {};
     char last = '\n';
-    bool ok = ::fstat(fd, &st) == 0;
+    bool ok = calls.status(fd, path, st);
     if (ok && S_ISDIR(st.st_mode)) {
-        ::close(fd);
+        calls.close(fd, path);
         throw TalvirError::cannotOpen(LearnedLog::kName, systemReason(EISDIR));
     }
     if (ok && st.st_size > 0)
-        ok = ::pread(fd, &last, 1, st.st_size - 1) == 1;
+        ok = calls.read(fd, path, &last, 1, static_cast<std::uint64_t>(st.st_size - 1)) == 1;
     const int error = errno;
-    ::close(fd);
+    calls.close(fd, path);
     if (!ok)
         throw TalvirError::cannotOpen(LearnedLog::kName, systemReason(error));
     return last == '\n' || last == '\r';
@@ -271,9 +271,9 @@ void LearnedLog::append(Transaction& tx, const WorkDir& dir,
     // The journal only grows: a turn adds its records after the last line, whatever the
     // lines before hold (a damaged line stays a damaged line and never costs the changes
     // their record). A last line cut short of its line end gets one first.
-    requireSound(dir.resolve(kName));
+    requireSound(dir.calls(), dir.resolve(kName));
     std::string text;
-    if (!endsWithLineEnd(dir.resolve(kName)))
+    if (!endsWithLineEnd(dir.calls(), dir.resolve(kName)))
         text = "\r\n";
     for (const auto& r : records)
         text += r.toLine() + "\r\n";

@@ -262,7 +262,8 @@ UndoPlan planUndo(const WorkDir& dir, const std::vector<LearnedRecord>& chosen)
     const auto journal = LearnedLog::read(dir);
     Files files([&](std::string_view name) -> std::optional<std::string> {
         Transaction::settle(dir, name);
-        return readBytes(dir.resolve(name));
+        int error = 0;
+        return readWholeFile(dir.calls(), dir.resolve(name), error);
     });
     return run(files, journal, chosen);
 }
@@ -275,7 +276,7 @@ UndoPlan undoLearned(const WorkDir& dir, const std::vector<LearnedRecord>& chose
     Transaction tx(dir, names);
     // Read under the locks: what another copy took back meanwhile is not taken back twice.
     int error = 0;
-    const auto journalBytes = readWholeFile(dir.resolve(LearnedLog::kName), error);
+    const auto journalBytes = readWholeFile(dir.calls(), dir.resolve(LearnedLog::kName), error);
     if (!journalBytes && error != ENOENT)
         throw TalvirError::cannotOpen(LearnedLog::kName, systemReason(error));
     if (journalBytes)

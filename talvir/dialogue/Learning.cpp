@@ -102,9 +102,9 @@ WordsChange learnKeyAndAnswer(Transaction& tx, const WorkDir& dir, LineCache& wo
 std::string readPool(const WorkDir& dir, std::string_view name)
 {
     int error = 0;
-    auto bytes = readWholeFile(dir.resolve(name), error);
+    auto bytes = readWholeFile(dir.calls(), dir.resolve(name), error);
     if (!bytes)
-        throw TalvirError::cannotOpen(name, systemReason(error));
+        throw TalvirError::cannotOpen(name, readFailure(error));
     return std::move(*bytes);
 }
 
@@ -163,12 +163,21 @@ std::string handleUnknownPhrase(const WorkDir& dir, LineCache& words, RandomSour
     const std::int64_t knownAt = LineCache::nowNs();
     const WordsChange change = learnKeyAndAnswer(tx, dir, words, turn, origin, journal);
     LearnedLog::append(tx, dir, journal);
-    tx.commit();
-    if (change.staged) {
-        // The copy holds what was written; the file's new identity is taken under the lock.
-        words.apply(change.edit, LineCache::identityAt(dir.resolve(kWords)), knownAt);
-        KnowledgeBase(words).rememberSound(change.sound);
+    const auto remember = [&] {
+        if (change.staged) {
+            // The copy holds what was written; the file's new identity is taken under the lock.
+            words.apply(change.edit, LineCache::identityAt(dir.resolve(kWords), dir.calls()),
+                        knownAt);
+            KnowledgeBase(words).rememberSound(change.sound);
+        }
+    };
+    try {
+        tx.commit();
+    } catch (const LandedError&) {
+        remember(); // the turn is learned: its last step is left to the next lock holder
+        throw;
     }
+    remember();
     return reply;
 }
 

@@ -424,7 +424,8 @@ void checkLeftBehind(Checker& check, const std::filesystem::path& folder, const 
             temporaries.insert(name);
     }
     for (const auto& name : journals) {
-        const auto journal = Journal::read(folder / name);
+        int error = 0;
+        const auto journal = Journal::read(StorageCalls::system(), folder / name, error);
         std::string why;
         if (!journal) {
             check.add(shown + name, 0,

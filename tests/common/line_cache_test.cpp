@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BytesCase{"lastLineWithoutEnd", "a\r\nbc"}, BytesCase{"loneLf", "a\nb\n"},
                       BytesCase{"loneCr", "a\rb\r"}, BytesCase{"mixed", "a\r\n\nb\rc"},
                       BytesCase{"crCrLf", "a\r\r\nb"}, BytesCase{"lfCr", "a\n\rb"},
+                      BytesCase{"crCrLfAcrossSteps", std::string(14, 'x') + "\r\r\r\ny\r\r"},
                       BytesCase{"emptyLines", "\r\n\r\n\n\r"},
                       BytesCase{"nulEndsText", std::string("a\r\nb\0c\r\nd", 9)},
                       BytesCase{"nulBetweenCrAndLf", std::string("a\r\0\nb", 5)},

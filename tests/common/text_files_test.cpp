@@ -5,11 +5,16 @@
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace talvir {
 namespace {
@@ -107,6 +112,54 @@ TEST(TextFiles, UpdateCreatingMakesAMissingFile)
     });
     EXPECT_EQ(work.readBytes("Base/Log.dat"), "x\r\n");
 }
+
+// A FIFO in the place of a file (Log.dat, where the dialogue is appended at exit) is refused at
+// once with a clear reason, by a plain read and by a read for a rewrite alike: the read never
+// waits for a writer that will not come.
+struct FifoCase {
+    const char* name;
+    std::function<void(const WorkDir&)> touch;
+};
+
+class TextFilesFifo : public ::testing::TestWithParam<FifoCase> {};
+
+TEST_P(TextFilesFifo, IsRefusedWithoutWaiting)
+{
+    test::TempWorkDir work;
+    const auto fifo = work.path() / "Base" / "Log.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    auto done = std::async(std::launch::async, [&] {
+        try {
+            GetParam().touch(work.dir());
+            return std::string("no error");
+        } catch (const TalvirError& e) {
+            return std::string(e.what()) + " / " + e.detail();
+        }
+    });
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // Lets the waiting read go, so the test ends.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        ADD_FAILURE() << "the read waits for a writer";
+        done.wait();
+        ::close(writer);
+        return;
+    }
+    EXPECT_EQ(done.get(), "Cannot open file Base\\Log.dat / It is not a regular file.");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, TextFilesFifo,
+    ::testing::Values(FifoCase{"plainRead",
+                               [](const WorkDir& dir) { readLines(dir, "Base\\Log.dat"); }},
+                      FifoCase{"appendAtExit",
+                               [](const WorkDir& dir) {
+                                   updateLinesCreating(dir, "Base\\Log.dat", [](Lines& lines) {
+                                       lines.push_back("bye");
+                                       return true;
+                                   });
+                               }}),
+    test::CaseName());
 
 } // namespace
 } // namespace talvir

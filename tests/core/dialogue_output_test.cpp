@@ -3,7 +3,9 @@
 #include "support/Fakes.h"
 #include "talvir/core/DialogueOutput.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace talvir {
 namespace {
@@ -86,6 +88,7 @@ TEST(DialogueOutputCues, UnplayableFileStopsTheLineBeforeItIsShown)
         FAIL();
     } catch (const TalvirError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot play file Sound\\CpuSound.wav");
+        EXPECT_EQ(e.detail(), "It is not a WAV file of PCM sound.");
     }
     EXPECT_TRUE(f.pane.lines.empty());
     EXPECT_TRUE(f.ctx.log.lines.empty());
@@ -93,6 +96,37 @@ TEST(DialogueOutputCues, UnplayableFileStopsTheLineBeforeItIsShown)
     f.soundSwitch("No");
     f.output.showProgramLine(w("Привет."), Player::MP2);
     EXPECT_EQ(f.pane.lineCount(), 1);
+}
+
+// A cue that cannot be read says why: the system's reason travels with the message.
+TEST(DialogueOutputCues, AnUnreadableCueSaysWhy)
+{
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path& cue);
+        const char* detail;
+    };
+    for (const Case& c :
+         {Case{"folder",
+               [](const std::filesystem::path& cue) { std::filesystem::create_directories(cue); },
+               "Is a directory"},
+          Case{"fifo",
+               [](const std::filesystem::path& cue) {
+                   std::filesystem::create_directories(cue.parent_path());
+                   ::mkfifo(cue.c_str(), 0644);
+               },
+               "It is not a regular file."}}) {
+        OutputFixture f;
+        f.soundSwitch("Yes");
+        c.make(f.work.path() / "Sound" / "CpuSound.wav");
+        try {
+            f.output.showProgramLine(w("Привет."), Player::MP2);
+            ADD_FAILURE() << c.name;
+        } catch (const TalvirError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot play file Sound\\CpuSound.wav") << c.name;
+            EXPECT_EQ(e.detail(), c.detail) << c.name;
+        }
+    }
 }
 
 TEST(DialogueOutputCues, IdlePromptOrderShowsTheLineBeforeItsCueFails)

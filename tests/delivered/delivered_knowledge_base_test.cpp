@@ -6,6 +6,7 @@
 #include "delivered/DeliveredFiles.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
+#include "support/ReferenceLookup.h"
 #include "talvir/dialogue/ForwardMatch.h"
 #include "talvir/dialogue/KbLine.h"
 #include "talvir/dialogue/KbLookup.h"
@@ -23,6 +24,9 @@
 
 namespace talvir::delivered {
 namespace {
+using test::branchScan;
+using test::keyPass;
+using test::wordPass;
 
 const Lines& words()
 {

@@ -1,14 +1,18 @@
 #include "common/Cp1251.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
+#include "support/ReferenceLookup.h"
 #include "talvir/dialogue/KbLookup.h"
 
 #include <gtest/gtest.h>
 
 namespace talvir {
 namespace {
+using test::branchScan;
+using test::keyPass;
 using test::u;
 using test::w;
+using test::wordPass;
 
 Lines kbOf(std::initializer_list<const char*> utf8)
 {

@@ -4,6 +4,7 @@
 #include "common/TextFiles.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
+#include "support/ReferenceLookup.h"
 #include "talvir/dialogue/KbLookup.h"
 #include "talvir/dialogue/KnowledgeBase.h"
 
@@ -13,10 +14,13 @@
 
 namespace talvir {
 namespace {
+using test::branchScan;
+using test::keyPass;
 using test::w;
+using test::wordPass;
 
-// What a plain scan of the lines answers: the passes of KbLookup.h and the key search of
-// learning, line by line.
+// What a plain scan of the lines answers: the passes of support/ReferenceLookup.h and the key
+// search of learning, line by line.
 std::optional<size_t> scanLineKey(const Lines& lines, std::string_view lineKey, size_t from)
 {
     for (size_t i = from; i < lines.size(); ++i) {

@@ -120,6 +120,36 @@ TEST(LearningStorage, ANewKeyIsAddedAtTheEndOfWordsDatWithoutRewritingIt)
     }
 }
 
+// A Words.Dat whose lines end in CR CR LF (as some converters write) learns without an empty
+// line between its lines: a new key is added at its end, and a moved line makes the file be
+// written from the copy with every untouched line as the file had it.
+TEST(LearningStorage, CrCrLfLineEndsStayOneLineEndEach)
+{
+    struct Case {
+        const char* name;
+        int remarkDraw;
+        const char* after;
+    };
+    for (const Case& c :
+         {Case{"keyAdded", 1,
+               "ДА^Да.;\r\r\nПРИВЕТ^Привет!;\r\r\nКАК ДЕЛА^Хорошо.;\r\r\nЗДРАВСТВУЙ^\r\n"},
+          Case{"lineMoved", 2,
+               "ДА^Да.;\r\r\nКАК ДЕЛА^Хорошо.;\r\r\nЗДРАВСТВУЙ^\r\nПРИВЕТ^Привет!;Здравствуй.;"
+               "\r\n"}}) {
+        test::TempWorkDir work;
+        work.writeBytes("Base/W1.Dat", w("Почему?\r\r\n"));
+        work.writeBytes("Base/W2.Dat", w("Понятно.\r\r\nЯсно.\r\r\n"));
+        work.writeBytes("Base/Words.Dat",
+                        w("ДА^Да.;\r\r\nПРИВЕТ^Привет!;\r\r\nКАК ДЕЛА^Хорошо.;\r\r\n"));
+        test::ScriptedRandom random{0};
+        handleUnknownPhrase(work.dir(), random,
+                            {w("Здравствуй."), 11, false, c.remarkDraw, w("Привет!")});
+        EXPECT_EQ(work.readBytes("Base/Words.Dat"), w(c.after)) << c.name;
+        EXPECT_EQ(work.readBytes("Base/W2.Dat"), w("Понятно.\r\nЯсно.\r\nЗдравствуй.\r\n"))
+            << c.name;
+    }
+}
+
 TEST(LearningStorage, SymlinkedPoolAndKnowledgeBaseStayLinksAndTheirTargetsLearn)
 {
     test::TempWorkDir work;

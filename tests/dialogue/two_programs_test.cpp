@@ -17,7 +17,8 @@ class TwoPrograms : public ::testing::TestWithParam<const char*> {};
 // Two copies of the program learning at once on one working directory: every read-modify-
 // write holds the file's lock and replaces the file atomically, so no line is lost. With
 // "twoUsers" the second copy runs as another user of the folder's group, and the lock files
-// are the first user's, which the second may only read (as root: the user nobody).
+// are the first user's, which the second may only read (as root: the user nobody). Every turn
+// of both is in the pool, in Words.Dat and, once, in Learned.log.
 TEST_P(TwoPrograms, LearningAtOnceLosesNoLine)
 {
     const bool twoUsers = std::string(GetParam()) == "twoUsers";
@@ -47,7 +48,7 @@ TEST_P(TwoPrograms, LearningAtOnceLosesNoLine)
             ASSERT_EQ(::chmod((work.path() / "Base" / lock).c_str(), 0644), 0);
         }
     }
-    constexpr int kTurns = 120;
+    constexpr int kTurns = 150;
     const std::string dir = work.path().string();
     const std::string turns = std::to_string(kTurns);
     std::vector<pid_t> learners;
@@ -63,6 +64,13 @@ TEST_P(TwoPrograms, LearningAtOnceLosesNoLine)
     EXPECT_EQ(pool.size(), 2u + 2 * kTurns);
     EXPECT_EQ(kb.size(), words.size() + 2 * kTurns);
     const std::set<std::string> pooled(pool.begin(), pool.end());
+    // Every change has its record in the learning journal, once.
+    std::multiset<std::string> recorded;
+    for (const auto& line : work.readUtf8Lines("Base/Learned.log")) {
+        if (line.find("|pool|") != std::string::npos)
+            recorded.insert(line.substr(line.rfind('|') + 1));
+    }
+    EXPECT_EQ(recorded.size(), 2u * kTurns);
     std::set<std::string> keys;
     for (const auto& line : kb)
         keys.insert(line.substr(0, line.find('^')));
@@ -72,6 +80,7 @@ TEST_P(TwoPrograms, LearningAtOnceLosesNoLine)
             std::snprintf(number, sizeof number, "%04d", i);
             const std::string phrase = std::string("learner ") + label + " line " + number;
             EXPECT_TRUE(pooled.count(phrase + ".")) << phrase;
+            EXPECT_EQ(recorded.count(phrase + "."), 1u) << phrase;
             std::string key = phrase;
             std::transform(key.begin(), key.end(), key.begin(), ::toupper);
             EXPECT_TRUE(keys.count(key)) << key;

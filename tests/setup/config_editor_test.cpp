@@ -115,5 +115,22 @@ TEST_F(ConfigEditorTest, ADamagedFileIsNeverWrittenAndTheChangeWaits)
     EXPECT_TRUE(editor.hasWaitingChanges());
 }
 
+// A Config.ini whose first byte is NUL shows no rows to the reader: the tool names the damage
+// (file, line and byte) instead of a missing row, and writes nothing.
+TEST_F(ConfigEditorTest, ANulByteBeforeTheSwitchesIsNamedNotCountedAsMissingRows)
+{
+    std::string bytes(1, '\0');
+    bytes += "Colour=0\r\nSize=8\r\nVisual effect=Yes\r\nSound effect=Yes\r\n";
+    work.writeBytes("Config.ini", bytes);
+    editor.load();
+    try {
+        editor.startSwitches();
+        FAIL() << "no error";
+    } catch (const talvir::TalvirError& e) {
+        EXPECT_STREQ(e.what(), "Config.ini is damaged: it holds a NUL byte (line 1, byte 1)");
+    }
+    EXPECT_EQ(work.readBytes("Config.ini"), bytes);
+}
+
 } // namespace
 } // namespace setup

@@ -50,15 +50,27 @@ std::vector<std::string> FakePane::texts() const
     return out;
 }
 
-TempWorkDir::TempWorkDir()
-    : m_path([] {
-          static std::atomic<int> n{0};
-          auto p = fs::temp_directory_path() /
-                   ("talvir-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-          fs::remove_all(p);
-          fs::create_directories(p / "Base");
-          return p;
-      }()),
+namespace {
+
+fs::path freshWorkDir(const fs::path& parent)
+{
+    static std::atomic<int> n{0};
+    auto p = parent / ("talvir-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    fs::remove_all(p);
+    fs::create_directories(p / "Base");
+    return p;
+}
+
+} // namespace
+
+TempWorkDir::TempWorkDir() : m_path(freshWorkDir(fs::temp_directory_path())), m_dir(m_path) {}
+
+TempWorkDir::TempWorkDir(InMemory)
+    : m_path(freshWorkDir([] {
+          std::error_code ec;
+          return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
+                                                  : fs::temp_directory_path();
+      }())),
       m_dir(m_path)
 {
 }

@@ -133,6 +133,10 @@ public:
 class TempWorkDir {
 public:
     TempWorkDir();
+    // In memory (/dev/shm) where the system has it: for tests of many small turns, which a
+    // disk would only slow down.
+    struct InMemory {};
+    explicit TempWorkDir(InMemory);
     ~TempWorkDir();
     TempWorkDir(const TempWorkDir&) = delete;
     TempWorkDir& operator=(const TempWorkDir&) = delete;
