@@ -7,6 +7,7 @@
 #include "talvir/core/Draw.h"
 #include "talvir/core/WavFile.h"
 
+#include <sys/stat.h>
 #include <system_error>
 
 namespace talvir {
@@ -22,14 +23,44 @@ void DialogueOutput::playCue(Player player, std::string_view file)
     case settings::Switch::Yes:
         break;
     }
-    const auto path = m_ctx.dir.resolve(file);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        return; // a missing cue is silent
+    if (!m_ctx.sound.audible())
+        return;
+    std::filesystem::path path;
+    if (cueExists(file, path))
+        m_ctx.sound.play(player, path);
+}
+
+bool DialogueOutput::cueExists(std::string_view file, std::filesystem::path& path)
+{
+    // The name is resolved again only when the file it led to is gone or changed.
+    auto known = m_cues.find(file);
+    const auto identityOf = [](const std::filesystem::path& at) {
+        struct stat st {};
+        return ::stat(at.c_str(), &st) == 0 ? LineCache::identityOf(st) : LineCache::Identity{};
+    };
+    if (known != m_cues.end() && identityOf(known->second.path) == known->second.identity &&
+        known->second.identity != LineCache::Identity{}) {
+        if (!known->second.playable)
+            throw TalvirError("Cannot play file " + std::string(file));
+        path = known->second.path;
+        return true;
+    }
+    path = m_ctx.dir.resolve(file);
+    const std::int64_t lookedAtNs = LineCache::nowNs();
+    const LineCache::Identity identity = identityOf(path);
+    if (identity == LineCache::Identity{})
+        return false; // a missing cue is silent
     const auto bytes = readBytes(path);
-    if (!bytes || !isPlayableWav(*bytes))
+    const bool playable = bytes && isPlayableWav(*bytes);
+    // A file changed within the clock tick of this look could keep its identity: such a
+    // check is not kept.
+    if (LineCache::unsure(identity, lookedAtNs))
+        m_cues.erase(std::string(file));
+    else
+        m_cues[std::string(file)] = {path, identity, playable};
+    if (!playable)
         throw TalvirError("Cannot play file " + std::string(file));
-    m_ctx.sound.play(player, path);
+    return true;
 }
 
 std::string DialogueOutput::userLogLine(const std::string& text)

@@ -49,6 +49,9 @@ public:
     virtual void play(Player player, const std::filesystem::path& file) = 0;
     // Stops the player when it has a sound open.
     virtual void stop(Player player) = 0;
+    // False when there is nothing to play on (no audio output): cues are then not even
+    // looked at.
+    virtual bool audible() { return true; }
 };
 
 enum class Speaker { User, Program };

@@ -106,7 +106,7 @@ QSoundEffect* QtSound::effect(Player player)
     return e;
 }
 
-void QtSound::play(Player player, const std::filesystem::path& file)
+bool QtSound::audible()
 {
     if (!m_checked) {
         m_checked = true;
@@ -114,7 +114,12 @@ void QtSound::play(Player player, const std::filesystem::path& file)
         if (m_noDevice)
             std::fputs("talvir: no audio output found; sound cues are silent\n", stderr);
     }
-    if (m_noDevice)
+    return !m_noDevice;
+}
+
+void QtSound::play(Player player, const std::filesystem::path& file)
+{
+    if (!audible())
         return;
     QSoundEffect* e = effect(player);
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));

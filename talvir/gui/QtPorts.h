@@ -58,6 +58,7 @@ public:
     explicit QtSound(QObject* owner);
     void play(Player player, const std::filesystem::path& file) override;
     void stop(Player player) override;
+    bool audible() override;
 
 private:
     QSoundEffect* effect(Player player);

@@ -69,7 +69,9 @@ public:
         events.push_back({player, file.filename().string()});
     }
     void stop(Player player) override { events.push_back({player, ""}); }
+    bool audible() override { return audio; }
     std::vector<Event> events;
+    bool audio = true; // whether the machine has an audio output
 };
 
 class FakePane final : public DialoguePane {
