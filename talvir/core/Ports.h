@@ -75,6 +75,10 @@ class BusyCursor {
 public:
     virtual ~BusyCursor() = default;
     virtual void setBusy(bool busy) = 0;
+    // Work long enough to be seen is about to start within the handler (the index of a
+    // large knowledge base is built): the hourglass shows, and the windows show what they
+    // hold now, the user's line included, before it starts.
+    virtual void longWorkAhead() {}
 };
 
 } // namespace talvir

@@ -212,3 +212,16 @@ void QtCursor::setBusy(bool busy)
 }
 
 } // namespace talvir::gui
+
+namespace talvir::gui {
+
+void QtCursor::longWorkAhead()
+{
+    setBusy(true);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            window->repaint();
+    }
+}
+
+} // namespace talvir::gui

@@ -98,6 +98,9 @@ private:
 class QtCursor final : public BusyCursor {
 public:
     void setBusy(bool busy) override;
+    // The hourglass, and every shown window painted at once: the build that follows holds
+    // the thread, so nothing else would paint until it ends.
+    void longWorkAhead() override;
 
 private:
     bool m_busy = false;

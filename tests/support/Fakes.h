@@ -104,7 +104,14 @@ public:
 class FakeCursor final : public BusyCursor {
 public:
     void setBusy(bool b) override { busy = b; }
+    void longWorkAhead() override
+    {
+        ++longWork;
+        busyForLongWork = busy;
+    }
     bool busy = false;
+    int longWork = 0;             // times long work was announced
+    bool busyForLongWork = false; // whether the hourglass already showed then
 };
 
 class RecordingReporter final : public ErrorReporter {
