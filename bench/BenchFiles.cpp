@@ -41,10 +41,11 @@ const std::vector<std::string>& everydayWords()
     static const std::vector<std::string> words = [] {
         std::vector<std::string> w;
         for (const char* word :
-             {"ДОМ", "РАБОТА", "ДРУГ", "ВЕЧЕР", "УТРО", "ДОРОГА", "ГОРОД", "ЧАЙ", "КНИГА", "МУЗЫКА",
-              "ПОГОДА", "КОШКА", "СОБАКА", "ЛЕТО", "ЗИМА", "ОКНО", "МАШИНА", "ШКОЛА", "СЕМЬЯ",
-              "ПРАЗДНИК", "ОТПУСК", "ДОЖДЬ", "СОЛНЦЕ", "ПОЕЗД", "МОРЕ", "ЛЕС", "ОБЕД", "КИНО",
-              "ТЕЛЕФОН", "ВЫХОДНЫЕ", "МАГАЗИН", "СОСЕД", "ДЕТИ", "ПАРК", "СПОРТ", "ИГРА"})
+             {"ДОМ",    "РАБОТА", "ДРУГ",   "ВЕЧЕР",    "УТРО",    "ДОРОГА",   "ГОРОД",   "ЧАЙ",
+              "КНИГА",  "МУЗЫКА", "ПОГОДА", "КОШКА",    "СОБАКА",  "ЛЕТО",     "ЗИМА",    "ОКНО",
+              "МАШИНА", "ШКОЛА",  "СЕМЬЯ",  "ПРАЗДНИК", "ОТПУСК",  "ДОЖДЬ",    "СОЛНЦЕ",  "ПОЕЗД",
+              "МОРЕ",   "ЛЕС",    "ОБЕД",   "КИНО",     "ТЕЛЕФОН", "ВЫХОДНЫЕ", "МАГАЗИН", "СОСЕД",
+              "ДЕТИ",   "ПАРК",   "СПОРТ",  "ИГРА"})
             w.push_back(*talvir::cp1251::fromUtf8(word));
         return w;
     }();
@@ -178,7 +179,8 @@ std::vector<PhraseCandidate> phraseCandidates(long lines)
                 const std::string& branch = block[i];
                 const std::size_t caret = branch.find('^');
                 if (caret != std::string::npos && caret > 1)
-                    out.push_back({Kind::Branch, branch.substr(1, caret - 1), "ну "_cp + key + "!"});
+                    out.push_back(
+                        {Kind::Branch, branch.substr(1, caret - 1), "ну "_cp + key + "!"});
             }
         }
     }
@@ -187,10 +189,10 @@ std::vector<PhraseCandidate> phraseCandidates(long lines)
     const long learned = g_learnedKeys[lines];
     if (learned > 0) {
         out.push_back({Kind::WholeKey, "я говорю: "_cp + learnedKey(learned), ""});
-        out.push_back({Kind::KeyWords, "ЗАПОМНЕННАЯ МНОЙ ФРАЗА ПРО "_cp +
-                                           everydayWords()[static_cast<size_t>(learned) %
-                                                           everydayWords().size()] +
-                                           learnedKey(learned).substr(learnedKey(learned).rfind(' ')),
+        out.push_back({Kind::KeyWords,
+                       "ЗАПОМНЕННАЯ МНОЙ ФРАЗА ПРО "_cp +
+                           everydayWords()[static_cast<size_t>(learned) % everydayWords().size()] +
+                           learnedKey(learned).substr(learnedKey(learned).rfind(' ')),
                        ""});
     }
     for (const char* nothing : {"ЪЪЪ ЬЬЬ ЫЫЫ", "ЩЩЩ ЦЦЦ ЪЪЪ 987654"})

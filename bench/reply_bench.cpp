@@ -40,7 +40,8 @@ using namespace talvir;
 namespace fs = std::filesystem;
 using bench::Kind;
 
-constexpr const char* kHelp = R"(talvir_bench: Talvir's turns, start, learning, memory and idle wake-ups beside their floors
+constexpr const char* kHelp =
+    R"(talvir_bench: Talvir's turns, start, learning, memory and idle wake-ups beside their floors
 
 Options:
   --sizes=5000,100000,1000000,5000000   knowledge-base sizes in lines
@@ -67,6 +68,23 @@ const char* kindName(Kind k)
         return "nothing known";
     }
     return "";
+}
+
+// The benchmarks' names: a whole turn, and the index's lookup pass alone.
+std::string turnName(Kind k)
+{
+    static const std::map<Kind, std::string> names{{Kind::WholeKey, "turn_whole_key"},
+                                                   {Kind::KeyWords, "turn_key_words"},
+                                                   {Kind::Branch, "turn_branch"},
+                                                   {Kind::Nothing, "turn_nothing"}};
+    return names.at(k);
+}
+std::string lookupName(Kind k)
+{
+    static const std::map<Kind, std::string> names{{Kind::WholeKey, "lookup_whole_key"},
+                                                   {Kind::KeyWords, "lookup_key_words"},
+                                                   {Kind::Branch, "lookup_branch"}};
+    return names.at(k);
 }
 
 ReplyReason::Rule ruleOf(Kind k)
@@ -219,68 +237,61 @@ void registerSize(long lines, int rounds)
         fs::remove(file);
     }))->Iterations(20);
     for (Kind kind : {Kind::WholeKey, Kind::KeyWords, Kind::Branch, Kind::Nothing}) {
-        static const std::map<Kind, std::string> names{{Kind::WholeKey, "turn_whole_key"},
-                                                       {Kind::KeyWords, "turn_key_words"},
-                                                       {Kind::Branch, "turn_branch"},
-                                                       {Kind::Nothing, "turn_nothing"}};
-        common(benchmark::RegisterBenchmark((names.at(kind) + n).c_str(), [lines,
-                                                                           kind](auto& state) {
-            const PhraseSet& set = phrasesFor(lines);
-            const auto& phrases = set.byKind.at(kind);
-            Session s(set.copy);
-            s.load();
-            for (const auto& c : phrases) // the index built, as in a window that has talked
-                s.fresh(c.lead.empty() ? c.phrase : c.lead);
-            std::size_t i = 0;
-            for (auto _ : state) {
-                const auto& c = phrases[i];
-                i = (i + 1) % phrases.size();
-                if (!c.lead.empty()) {
-                    state.PauseTiming();
-                    s.fresh(c.lead); // the line the branch hangs from, answered just before
-                    state.ResumeTiming();
-                    if (s.next(c.phrase) != ReplyReason::Rule::Branch)
+        common(
+            benchmark::RegisterBenchmark((turnName(kind) + n).c_str(), [lines, kind](auto& state) {
+                const PhraseSet& set = phrasesFor(lines);
+                const auto& phrases = set.byKind.at(kind);
+                Session s(set.copy);
+                s.load();
+                for (const auto& c : phrases) // the index built, as in a window that has talked
+                    s.fresh(c.lead.empty() ? c.phrase : c.lead);
+                std::size_t i = 0;
+                for (auto _ : state) {
+                    const auto& c = phrases[i];
+                    i = (i + 1) % phrases.size();
+                    if (!c.lead.empty()) {
+                        state.PauseTiming();
+                        s.fresh(c.lead); // the line the branch hangs from, answered just before
+                        state.ResumeTiming();
+                        if (s.next(c.phrase) != ReplyReason::Rule::Branch)
+                            std::abort();
+                    } else if (s.fresh(c.phrase) != ruleOf(kind)) {
                         std::abort();
-                } else if (s.fresh(c.phrase) != ruleOf(kind)) {
-                    std::abort();
+                    }
                 }
-            }
-        }));
+            }));
     }
     // The index's share of a turn: the lookup pass alone, on the copy kept in memory, without
     // the turn's check of the file under its lock, its pools and its output.
     for (Kind kind : {Kind::WholeKey, Kind::KeyWords, Kind::Branch}) {
-        static const std::map<Kind, std::string> names{{Kind::WholeKey, "lookup_whole_key"},
-                                                       {Kind::KeyWords, "lookup_key_words"},
-                                                       {Kind::Branch, "lookup_branch"}};
-        common(benchmark::RegisterBenchmark((names.at(kind) + n).c_str(), [lines,
-                                                                           kind](auto& state) {
-            const PhraseSet& set = phrasesFor(lines);
-            Session s(set.copy);
-            s.load();
-            struct Lookup {
-                std::string upper;
-                std::int32_t answeredLine;
-            };
-            std::vector<Lookup> lookups;
-            for (const auto& c : set.byKind.at(kind)) {
-                s.fresh(c.lead.empty() ? c.phrase : c.lead);
-                lookups.push_back({cp1251::upper(c.phrase), s.ctx.state.answeredLine});
-            }
-            KnowledgeBase kb(s.ctx.knowledgeBase);
-            std::size_t i = 0;
-            for (auto _ : state) {
-                const Lookup& l = lookups[i];
-                i = (i + 1) % lookups.size();
-                const auto found = kind == Kind::WholeKey ? kb.keyPass(l.upper)
-                                   : kind == Kind::KeyWords
-                                       ? kb.wordPass(l.upper)
-                                       : kb.branchScan(l.upper, l.answeredLine, 1);
-                if (!found)
-                    std::abort();
-                benchmark::DoNotOptimize(found);
-            }
-        }));
+        common(benchmark::RegisterBenchmark(
+            (lookupName(kind) + n).c_str(), [lines, kind](auto& state) {
+                const PhraseSet& set = phrasesFor(lines);
+                Session s(set.copy);
+                s.load();
+                struct Lookup {
+                    std::string upper;
+                    std::int32_t answeredLine;
+                };
+                std::vector<Lookup> lookups;
+                for (const auto& c : set.byKind.at(kind)) {
+                    s.fresh(c.lead.empty() ? c.phrase : c.lead);
+                    lookups.push_back({cp1251::upper(c.phrase), s.ctx.state.answeredLine});
+                }
+                KnowledgeBase kb(s.ctx.knowledgeBase);
+                std::size_t i = 0;
+                for (auto _ : state) {
+                    const Lookup& l = lookups[i];
+                    i = (i + 1) % lookups.size();
+                    const auto found = kind == Kind::WholeKey ? kb.keyPass(l.upper)
+                                       : kind == Kind::KeyWords
+                                           ? kb.wordPass(l.upper)
+                                           : kb.branchScan(l.upper, l.answeredLine, 1);
+                    if (!found)
+                        std::abort();
+                    benchmark::DoNotOptimize(found);
+                }
+            }));
     }
     common(benchmark::RegisterBenchmark(("changed_turn" + n).c_str(), [lines](auto& state) {
         const PhraseSet& set = phrasesFor(lines);
@@ -299,7 +310,9 @@ void registerSize(long lines, int rounds)
         const PhraseSet& set = phrasesFor(lines);
         Session s(set.copy);
         s.load();
+        // Two turns: the second one builds the index, as in a window that has talked.
         s.fresh(set.byKind.at(Kind::WholeKey).front().phrase);
+        s.fresh(set.byKind.at(Kind::WholeKey).back().phrase);
         const std::size_t before = s.ctx.knowledgeBase.size();
         for (auto _ : state)
             s.learningTurn();
@@ -452,15 +465,23 @@ int main(int argc, char** argv)
         const std::string probe = TALVIR_STARTUP_PROBE;
         idleRuns = {
             {"talvir, as delivered", probe, {"talvir", "idle"}, folder("plain", "", "")},
-            {"sound off", probe, {"talvir", "idle"},
+            {"sound off",
+             probe,
+             {"talvir", "idle"},
              folder("sound", "Sound effect=Yes", "Sound effect=No")},
-            {"visual effect off", probe, {"talvir", "idle"},
+            {"visual effect off",
+             probe,
+             {"talvir", "idle"},
              folder("visual", "Visual effect=Yes", "Visual effect=No")},
             {"Speed Word on", probe, {"talvir", "idle", "speedword"}, folder("speed", "", "")},
-            {"on-screen keyboard open", probe, {"talvir", "idle", "keyboard"},
+            {"on-screen keyboard open",
+             probe,
+             {"talvir", "idle", "keyboard"},
              folder("keyboard", "", "")},
             {"Cpu\\Cpu, on ENTER", probe, {"talvir", "idle", "cpucpu"}, folder("enter", "", "")},
-            {"Cpu\\Cpu, on its timer, no file", probe, {"talvir", "idle", "cpucpu-timer"},
+            {"Cpu\\Cpu, on its timer, no file",
+             probe,
+             {"talvir", "idle", "cpucpu-timer"},
              folder("timer", "", "")},
             {"Qt hello world (for comparison)", probe, {"hello", "idle"}, folder("hello", "", "")},
         };
@@ -481,24 +502,18 @@ int main(int argc, char** argv)
     std::printf("machine: %ld cores; load average (1, 5, 15 min) %s at the start, %s at the "
                 "end\n\n",
                 ::sysconf(_SC_NPROCESSORS_ONLN), loadBefore.c_str(), loadAfter.c_str());
-    const long small = sizes.front();
-    const long big = sizes.back();
     std::printf("%-11s %-34s %12s %14s %9s  %s\n", "lines", "figure", "Talvir", "floor", "ratio",
                 "target");
     for (long lines : sizes) {
         const std::string l = withCommas(lines);
         const double hash = us("floor_hash", lines);
         for (Kind kind : {Kind::WholeKey, Kind::KeyWords, Kind::Branch, Kind::Nothing}) {
-            static const std::map<Kind, std::string> names{{Kind::WholeKey, "turn_whole_key"},
-                                                           {Kind::KeyWords, "turn_key_words"},
-                                                           {Kind::Branch, "turn_branch"},
-                                                           {Kind::Nothing, "turn_nothing"}};
-            const double t = us(names.at(kind), lines);
+            const double t = us(turnName(kind), lines);
             std::string target;
             if (kind != Kind::Nothing)
                 target = "<= 20x hash: " + verdict(t <= 20 * hash);
-            if (kind != Kind::Nothing && lines == 1000000 && us(names.at(kind), 5000) > 0) {
-                const double at5k = us(names.at(kind), 5000);
+            if (kind != Kind::Nothing && lines == 1000000 && us(turnName(kind), 5000) > 0) {
+                const double at5k = us(turnName(kind), 5000);
                 target += fmt("; <= 2x at 5K (%.1f us): ", at5k) + verdict(t <= 2 * at5k);
             }
             std::printf("%-11s %-34s %9.1f us %8.3f us hash %7.0fx  %s\n", l.c_str(),
@@ -506,10 +521,7 @@ int main(int argc, char** argv)
                         target.c_str());
         }
         for (Kind kind : {Kind::WholeKey, Kind::KeyWords, Kind::Branch}) {
-            static const std::map<Kind, std::string> names{{Kind::WholeKey, "lookup_whole_key"},
-                                                           {Kind::KeyWords, "lookup_key_words"},
-                                                           {Kind::Branch, "lookup_branch"}};
-            const double t = us(names.at(kind), lines);
+            const double t = us(lookupName(kind), lines);
             std::printf("%-11s %-34s %9.3f us %8.3f us hash %7.1fx\n", l.c_str(),
                         (std::string("index lookup: ") + kindName(kind)).c_str(), t, hash,
                         t / hash);
@@ -544,12 +556,11 @@ int main(int argc, char** argv)
                     console[lines].peakRssMb / fileMb);
 #endif
     }
-    (void)small;
-    (void)big;
     if (!idleFigures.empty()) {
-        std::printf("\nIdle over %.0f s after 40 s of start-up (target <= 1 wake-up/s and <= 0.1 %% "
-                    "of a core%s):\n",
-                    idleSeconds, idleSeconds < 60 ? "; over 60 s: --idle-seconds=60" : "");
+        std::printf(
+            "\nIdle over %.0f s after 40 s of start-up (target <= 1 wake-up/s and <= 0.1 %% "
+            "of a core%s):\n",
+            idleSeconds, idleSeconds < 60 ? "; over 60 s: --idle-seconds=60" : "");
         for (std::size_t i = 0; i < idleRuns.size(); ++i) {
             const auto& f = idleFigures[i];
             const bool compared = idleRuns[i].name.rfind("Qt hello", 0) == 0;

@@ -198,7 +198,7 @@ bool LineCache::unsure(const Identity& id, std::int64_t knownAtNs)
 bool LineCache::stampBack(const std::filesystem::path& path)
 {
     const std::int64_t back = nowNs() - kCoarseMarginNs - kSecondNs;
-    struct timespec times[2] {};
+    struct timespec times[2]{};
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = static_cast<time_t>(back / kSecondNs);
     times[1].tv_nsec = static_cast<long>(back % kSecondNs);

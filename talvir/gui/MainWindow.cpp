@@ -338,8 +338,7 @@ void MainWindow::attachWindows(EditorWindow* editor, AboutWindow* about, Keyboar
     if (editor) {
         connect(editor->m_pathEdit, &QLineEdit::textChanged, this, [this] { wakeSelfTalk(); });
         connect(editor->m_timerVariant, &QRadioButton::toggled, this, [this] { wakeSelfTalk(); });
-        connect(editor->m_periodEdit, &gui::SpinEdit::textEdited, this,
-                [this] { wakeSelfTalk(); });
+        connect(editor->m_periodEdit, &gui::SpinEdit::textEdited, this, [this] { wakeSelfTalk(); });
     }
 }
 

@@ -67,7 +67,8 @@ void MainWindow::watchSelfTalkFile(const std::string& path)
 {
     if (!m_selfTalkWatch) {
         m_selfTalkWatch = new QFileSystemWatcher(this);
-        connect(m_selfTalkWatch, &QFileSystemWatcher::fileChanged, this, [this] { wakeSelfTalk(); });
+        connect(m_selfTalkWatch, &QFileSystemWatcher::fileChanged, this,
+                [this] { wakeSelfTalk(); });
         connect(m_selfTalkWatch, &QFileSystemWatcher::directoryChanged, this,
                 [this] { wakeSelfTalk(); });
     }

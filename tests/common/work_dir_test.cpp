@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 
 // A file is replaced and locked in the folder its links lead to; a link on the way that is
 // pointed at another folder leads there from then on.
-TEST(FollowLinks, AFolderLinkPointedElsewhereIsFollowedAnew)
+TEST(WorkDirFollowLinks, AFolderLinkPointedElsewhereIsFollowedAnew)
 {
     test::TempWorkDir work;
     fs::create_directories(work.path() / "first");

@@ -115,7 +115,7 @@ TEST(DialogueOutputCues, AChangedCueFileIsCheckedAgain)
 
     std::filesystem::remove(f.work.path() / "Sound/CpuSound.wav");
     f.output.playCue(Player::MP, "Sound\\CpuSound.wav"); // missing: silent
-    f.work.writeBytes("Sound/cpusound.WAV", tinyWav()); // another spelling of the name
+    f.work.writeBytes("Sound/cpusound.WAV", tinyWav());  // another spelling of the name
     f.output.playCue(Player::MP, "Sound\\CpuSound.wav");
     ASSERT_EQ(f.sound.events.size(), 3u);
     EXPECT_EQ(f.sound.events.back().file, "cpusound.WAV");

@@ -407,7 +407,8 @@ TEST_P(ReplyEngineLongBuild, OnlyTheTurnThatBuildsALargeIndexAnnouncesIt)
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ReplyEngineLongBuild,
     ::testing::Values(LongBuildCase{"Small", 0, 0},
-                      LongBuildCase{"JustBelow", KnowledgeBase::kLongBuildRows - kWords.size() - 1, 0},
+                      LongBuildCase{"JustBelow", KnowledgeBase::kLongBuildRows - kWords.size() - 1,
+                                    0},
                       LongBuildCase{"Large", KnowledgeBase::kLongBuildRows - kWords.size(), 1}),
     test::CaseName());
 
