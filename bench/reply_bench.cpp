@@ -490,8 +490,9 @@ int main(int argc, char** argv)
         idleRuns.push_back(
             {"talvir-setup", TALVIR_SETUP_PROGRAM, {"--workdir", setupDir.string()}, setupDir});
 #endif
-        // Start-up settles, and the threads Qt starts for it are let go, within 40 s.
-        idleFigures = bench::idleFigures(idleRuns, 40, idleSeconds);
+        // Start-up settles, and the threads Qt starts for it are let go 30 s after their last
+        // task: within 70 s even with every program starting at once on a busy machine.
+        idleFigures = bench::idleFigures(idleRuns, 70, idleSeconds);
     }
 #endif
     const std::string loadAfter = loadAverage();
@@ -558,7 +559,7 @@ int main(int argc, char** argv)
     }
     if (!idleFigures.empty()) {
         std::printf(
-            "\nIdle over %.0f s after 40 s of start-up (target <= 1 wake-up/s and <= 0.1 %% "
+            "\nIdle over %.0f s after 70 s of start-up (target <= 1 wake-up/s and <= 0.1 %% "
             "of a core%s):\n",
             idleSeconds, idleSeconds < 60 ? "; over 60 s: --idle-seconds=60" : "");
         for (std::size_t i = 0; i < idleRuns.size(); ++i) {
