@@ -53,8 +53,9 @@ crash-test: build
 	TALVIR_CRASH_ROUNDS=$(ROUNDS) $(BUILD)/tests/engine_tests \
 	  --gtest_filter='CrashConsistency.*' --gtest_color=no
 
-# Each figure of a turn beside its floor at 1K, 5K, 100K and 1M lines, peak memory, start to
-# first paint and idle wake-ups; BENCH_ARGS="--idle-seconds=60 --sizes=1000000" and the like.
+# Turns of each kind, learning, the real program's first answer and memory at 5K, 100K, 1M and
+# 5M lines, and idle wake-ups, each beside its floor (about 8 minutes);
+# BENCH_ARGS="--idle-seconds=60 --sizes=5000,1000000" and the like (--help lists them).
 BENCH_ARGS ?=
 bench: build
 	$(BUILD)/bench/talvir_bench $(BENCH_ARGS)

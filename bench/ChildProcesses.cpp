@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -24,7 +25,7 @@ struct Child {
 };
 
 Child start(const std::string& program, const std::vector<std::string>& arguments,
-            const fs::path& folder)
+            const fs::path& folder, int input = -1)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
@@ -34,6 +35,10 @@ Child start(const std::string& program, const std::vector<std::string>& argument
         throw std::runtime_error("fork");
     if (pid == 0) {
         ::dup2(pipeFds[1], STDOUT_FILENO);
+        if (input >= 0) {
+            ::dup2(input, STDIN_FILENO);
+            ::close(input);
+        }
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
         if (!folder.empty() && ::chdir(folder.c_str()) != 0)
@@ -129,38 +134,98 @@ double firstPaintMs(const std::string& probe, const std::string& which, const fs
     return std::strtod(line.c_str(), nullptr) - started;
 }
 
-IdleFigures idleFigures(const std::string& probe, const std::string& which, const fs::path& folder,
-                        double settleSeconds, double seconds)
+std::vector<IdleFigures> idleFigures(const std::vector<IdleRun>& runs, double settleSeconds,
+                                     double seconds)
 {
-    const Child child = start(probe, {which, "idle"}, folder);
-    const std::string line = readLine(child.output);
-    if (line.empty()) {
-        ::kill(child.pid, SIGKILL);
-        ::waitpid(child.pid, nullptr, 0);
-        throw std::runtime_error("the probe painted nothing");
-    }
+    std::vector<Child> children;
+    for (const auto& run : runs)
+        children.push_back(start(run.program, run.arguments, run.folder));
     std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
-    const auto before = usageOf(child.pid);
+    std::vector<std::map<std::string, ThreadUsage>> before;
+    for (const auto& child : children)
+        before.push_back(usageOf(child.pid));
     const double from = nowMs();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const auto after = usageOf(child.pid);
     const double elapsedMs = nowMs() - from;
-    // Threads that ended meanwhile (Qt's pool lets idle ones go) count until their end is
-    // unknown, so only the threads still there are counted, from their start if new.
-    double switches = 0;
-    double cpuMs = 0;
-    for (const auto& [tid, now] : after) {
-        const auto was = before.find(tid);
-        switches += now.switches - (was == before.end() ? 0 : was->second.switches);
-        cpuMs += now.cpuMs - (was == before.end() ? 0 : was->second.cpuMs);
+    std::vector<IdleFigures> figures;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const auto after = usageOf(children[i].pid);
+        // Threads that ended meanwhile (Qt's pool lets idle ones go) count until their end
+        // is unknown, so only the threads still there are counted, from their start if new.
+        double switches = 0;
+        double cpuMs = 0;
+        for (const auto& [tid, now] : after) {
+            const auto was = before[i].find(tid);
+            switches += now.switches - (was == before[i].end() ? 0 : was->second.switches);
+            cpuMs += now.cpuMs - (was == before[i].end() ? 0 : was->second.cpuMs);
+        }
+        IdleFigures f;
+        f.wakeUpsPerSecond = switches / (elapsedMs / 1e3);
+        f.cpuPercent = 100.0 * cpuMs / elapsedMs;
+        f.threads = static_cast<double>(after.size());
+        figures.push_back(f);
+        ::kill(children[i].pid, SIGTERM);
+        ::waitpid(children[i].pid, nullptr, 0);
+        ::close(children[i].output);
     }
-    ::kill(child.pid, SIGTERM);
-    ::waitpid(child.pid, nullptr, 0);
+    return figures;
+}
+
+double highWaterMb(pid_t pid)
+{
+    std::ifstream status(fs::path("/proc") / std::to_string(pid) / "status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+    }
+    return 0;
+}
+
+ConsoleFigures consoleFigures(const std::string& program, const fs::path& workDir,
+                              const std::vector<std::string>& utf8Phrases)
+{
+    int input[2];
+    if (::pipe2(input, O_CLOEXEC) != 0) // the child keeps only its standard input
+        throw std::runtime_error("pipe");
+    std::string text;
+    for (const auto& p : utf8Phrases)
+        text += p + "\n";
+    if (::write(input[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("the phrases do not fit in a pipe");
+    const double started = nowMs();
+    const Child child =
+        start(program, {"--workdir", workDir.string(), "--console"}, workDir, input[0]);
+    ::close(input[0]);
+    ConsoleFigures f;
+    // Every phrase is answered by a line at least; the program's own high-water mark is
+    // read while it still waits for more (the system's count for a finished child would
+    // include the copy of this process it started as).
+    // Lines end in a line feed; a read that ends without one is the end of the output.
+    const auto lineEnds = [&] {
+        char c;
+        while (::read(child.output, &c, 1) == 1)
+            if (c == '\n')
+                return true;
+        return false;
+    };
+    bool answering = lineEnds();
+    f.firstAnswerMs = nowMs() - started;
+    for (std::size_t answered = 1; answered < utf8Phrases.size() && answering; ++answered)
+        answering = lineEnds();
+    f.peakRssMb = highWaterMb(child.pid);
+    ::close(input[1]);
+    char rest[4096];
+    while (::read(child.output, rest, sizeof rest) > 0) {
+    }
     ::close(child.output);
-    IdleFigures f;
-    f.wakeUpsPerSecond = switches / (elapsedMs / 1e3);
-    f.cpuPercent = 100.0 * cpuMs / elapsedMs;
-    f.threads = static_cast<double>(after.size());
+    int status = 0;
+    ::waitpid(child.pid, &status, 0);
+    if (!answering || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("talvir --console gave no answer in " + workDir.string());
     return f;
 }
 

@@ -24,8 +24,25 @@ struct IdleFigures {
     double cpuPercent = 0;       // of one core
     double threads = 0;
 };
-// Starts the probe, lets its start-up settle, then watches it for the given seconds.
-IdleFigures idleFigures(const std::string& probe, const std::string& which,
-                        const std::filesystem::path& folder, double settleSeconds, double seconds);
+// A program to watch while it idles: its arguments and the folder it starts in.
+struct IdleRun {
+    std::string name;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::filesystem::path folder;
+};
+// Starts every program at once, lets their start-up settle, then watches them together for
+// the given seconds (they idle, so they do not disturb each other's figures).
+std::vector<IdleFigures> idleFigures(const std::vector<IdleRun>& runs, double settleSeconds,
+                                     double seconds);
+
+struct ConsoleFigures {
+    double firstAnswerMs = 0; // from the start of the process to its first line of output
+    double peakRssMb = 0;
+};
+// Runs `talvir --console` in the working directory with these phrases (Windows-1251 text is
+// turned into the terminal's UTF-8 by the program itself; phrases are given as UTF-8).
+ConsoleFigures consoleFigures(const std::string& program, const std::filesystem::path& workDir,
+                              const std::vector<std::string>& utf8Phrases);
 
 } // namespace bench

@@ -1,15 +1,19 @@
-// What a turn costs against knowledge bases of growing size, each figure beside its floor
-// measured in the same run: reading the file into a reused buffer and finding the known key,
-// mapping it and finding the key, and replacing it safely (write, sync, rename, sync the
-// folder). Then the peak memory of a turn, the time from start to the first paint of the
-// real window beside a Qt hello world, and how often the idle window wakes up.
+// What Talvir does for its users against knowledge bases of growing size, each figure
+// beside its floor measured in the same run:
 //
-//     talvir_bench [--sizes=1000,5000,100000,1000000] [--rounds=5] [--idle-seconds=10]
-//                  [Google Benchmark options]
+// - steady turns of each kind (a whole key, a key's words apart, a branch below the line
+//   answered before, nothing known), every phrase checked by the reason of its answer,
+//   beside one lookup of the phrase in a hash table of the keys;
+// - the first turn after another program changed the file, and the first answer of the
+//   real program after its start, beside one read of the file;
+// - learning a new key, beside appending one line to a file and syncing it;
+// - the real program's peak memory, and how often the idle windows of both programs wake
+//   up in each configuration a user can leave them in.
 #include "BenchFiles.h"
 #include "ChildProcesses.h"
 
 #include "common/Clock.h"
+#include "common/Cp1251.h"
 #include "common/Random.h"
 #include "common/WorkDir.h"
 #include "support/HeadlessPorts.h"
@@ -19,7 +23,6 @@
 #include "talvir/dialogue/ReplyEngine.h"
 
 #include <algorithm>
-#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -28,15 +31,76 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 using namespace talvir;
 namespace fs = std::filesystem;
+using bench::Kind;
+
+constexpr const char* kHelp =
+    R"(talvir_bench: Talvir's turns, start, learning, memory and idle wake-ups beside their floors
+
+Options:
+  --sizes=5000,100000,1000000,5000000   knowledge-base sizes in lines
+  --rounds=5                            repetitions of each timed figure (medians are kept)
+  --idle-seconds=20                     how long each idle window is watched (60 for the
+                                        idle target's own length)
+  --no-idle                             leave out the idle windows
+  --help                                this text
+  and any Google Benchmark option, e.g. --benchmark_filter=turn_branch
+)";
 
 long g_phrases = 0; // across every repetition: every learning turn learns a new phrase
+
+const char* kindName(Kind k)
+{
+    switch (k) {
+    case Kind::WholeKey:
+        return "whole key";
+    case Kind::KeyWords:
+        return "key words";
+    case Kind::Branch:
+        return "branch";
+    case Kind::Nothing:
+        return "nothing known";
+    }
+    return "";
+}
+
+// The benchmarks' names: a whole turn, and the index's lookup pass alone.
+std::string turnName(Kind k)
+{
+    static const std::map<Kind, std::string> names{{Kind::WholeKey, "turn_whole_key"},
+                                                   {Kind::KeyWords, "turn_key_words"},
+                                                   {Kind::Branch, "turn_branch"},
+                                                   {Kind::Nothing, "turn_nothing"}};
+    return names.at(k);
+}
+std::string lookupName(Kind k)
+{
+    static const std::map<Kind, std::string> names{{Kind::WholeKey, "lookup_whole_key"},
+                                                   {Kind::KeyWords, "lookup_key_words"},
+                                                   {Kind::Branch, "lookup_branch"}};
+    return names.at(k);
+}
+
+ReplyReason::Rule ruleOf(Kind k)
+{
+    switch (k) {
+    case Kind::WholeKey:
+        return ReplyReason::Rule::KeyPass;
+    case Kind::KeyWords:
+        return ReplyReason::Rule::WordPass;
+    case Kind::Branch:
+        return ReplyReason::Rule::Branch;
+    case Kind::Nothing:
+        return ReplyReason::Rule::Pool;
+    }
+    return ReplyReason::Rule::None;
+}
 
 struct Session {
     explicit Session(const fs::path& root) : dir(root) { ports.quiet = false; }
@@ -50,36 +114,89 @@ struct Session {
 
     // What the window does at start: the knowledge base read once.
     void load() { KnowledgeBase(ctx.knowledgeBase).refresh(dir); }
-    void knownTurn()
-    {
-        ctx.state.previousUserPhrase.clear(); // never a repetition
-        ctx.state.branchDepth = 0;
-        if (!engine.takeTurn(bench::knownPhrase()))
-            std::abort();
-    }
-    void learningTurn()
-    {
-        if (!engine.takeTurn(bench::unknownPhrase(++g_phrases)))
-            std::abort();
-    }
-    // A phrase that no key fits whole and whose key words one line holds: both tables of
-    // the index are built by the first such turn.
-    void wordTurn()
+    // A turn as a new topic: no repetition of the phrase before, no branch context.
+    ReplyReason::Rule fresh(const std::string& phrase)
     {
         ctx.state.previousUserPhrase.clear();
         ctx.state.branchDepth = 0;
-        if (!engine.takeTurn(bench::wordPhrase()) || ctx.state.answeredLine != 5)
+        if (!engine.takeTurn(phrase))
+            std::abort();
+        return ctx.state.lastReason.rule;
+    }
+    // A turn in the dialogue as it stands.
+    ReplyReason::Rule next(const std::string& phrase)
+    {
+        ctx.state.previousUserPhrase.clear();
+        if (!engine.takeTurn(phrase))
+            std::abort();
+        return ctx.state.lastReason.rule;
+    }
+    void learningTurn()
+    {
+        ctx.state.previousAnswer.clear(); // a key alone: nothing is attached to an answer
+        if (!engine.takeTurn(bench::unknownPhrase(++g_phrases)) ||
+            ctx.state.lastReason.rule != ReplyReason::Rule::Pool)
             std::abort();
     }
-    // Loaded, then a turn that builds the index: a window that has talked for a while.
-    void warm()
-    {
-        load();
-        knownTurn();
-        wordTurn();
-        knownTurn();
-    }
 };
+
+// The phrases of each kind whose answers give the reason of their kind, found on a copy of
+// the base (an unknown phrase is learned by its first turn; later turns find it known as a
+// key without answers and answer from the pool again, as they would for a user).
+struct PhraseSet {
+    std::map<Kind, std::vector<bench::PhraseCandidate>> byKind;
+    fs::path copy; // the copy the turns are timed on
+};
+
+std::map<long, PhraseSet>& phraseSets()
+{
+    static std::map<long, PhraseSet> sets;
+    return sets;
+}
+
+const PhraseSet& phrasesFor(long lines)
+{
+    auto& sets = phraseSets();
+    if (auto it = sets.find(lines); it != sets.end())
+        return it->second;
+    PhraseSet set;
+    set.copy = bench::freshCopy(lines);
+    Session s(set.copy);
+    s.load();
+    for (const auto& c : bench::phraseCandidates(lines)) {
+        auto& kept = set.byKind[c.kind];
+        if (kept.size() >= 4)
+            continue;
+        if (!c.lead.empty() && s.fresh(c.lead) != ReplyReason::Rule::KeyPass)
+            continue;
+        const auto rule = c.lead.empty() ? s.fresh(c.phrase) : s.next(c.phrase);
+        // An unknown phrase is learned by its first turn; a second turn shows it stays so.
+        if (rule == ruleOf(c.kind) &&
+            (c.kind != Kind::Nothing || s.fresh(c.phrase) == ReplyReason::Rule::Pool))
+            kept.push_back(c);
+    }
+    for (Kind k : {Kind::WholeKey, Kind::KeyWords, Kind::Branch, Kind::Nothing}) {
+        if (set.byKind[k].empty()) {
+            std::fprintf(stderr, "talvir_bench: no phrase of the kind \"%s\" at %ld lines\n",
+                         kindName(k), lines);
+            std::exit(1);
+        }
+    }
+    return sets[lines] = std::move(set);
+}
+
+// The floor of a turn: the phrase looked up in a hash table of every key.
+std::unordered_map<std::string, std::uint32_t>& keyTable(long lines)
+{
+    static std::map<long, std::unordered_map<std::string, std::uint32_t>> tables;
+    auto& table = tables[lines];
+    if (table.empty()) {
+        std::uint32_t row = 0;
+        for (auto& key : bench::depthZeroKeys(lines))
+            table.emplace(std::move(key), row++);
+    }
+    return table;
+}
 
 // ---- the benchmarks --------------------------------------------------------------------
 
@@ -87,83 +204,124 @@ void registerSize(long lines, int rounds)
 {
     const std::string n = "/" + std::to_string(lines);
     auto common = [rounds](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(rounds);
+        b->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(rounds);
         b->ReportAggregatesOnly(true);
         return b;
     };
-    common(benchmark::RegisterBenchmark(("floor_read_find" + n).c_str(), [lines](auto& state) {
+    common(benchmark::RegisterBenchmark(("floor_hash" + n).c_str(), [lines](auto& state) {
+        const auto& table = keyTable(lines);
+        std::vector<std::string> phrases;
+        for (const auto& [kind, list] : phrasesFor(lines).byKind)
+            for (const auto& c : list)
+                phrases.push_back(cp1251::upper(c.phrase));
+        std::size_t i = 0;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(table.find(phrases[i]));
+            i = (i + 1) % phrases.size();
+        }
+    }));
+    common(benchmark::RegisterBenchmark(("floor_read" + n).c_str(), [lines](auto& state) {
         const fs::path file = bench::baseWithLines(lines) / "Base/Words.Dat";
         static std::map<long, std::string> buffers; // reused across rounds, warmed once
         std::string& buffer = buffers[lines];
         if (buffer.empty())
-            bench::readFindMs(file, buffer);
+            bench::readMs(file, buffer);
         for (auto _ : state)
-            benchmark::DoNotOptimize(bench::readFindMs(file, buffer));
-    }));
-    common(benchmark::RegisterBenchmark(("floor_mmap_find" + n).c_str(), [lines](auto& state) {
-        const fs::path file = bench::baseWithLines(lines) / "Base/Words.Dat";
+            benchmark::DoNotOptimize(bench::readMs(file, buffer));
+    }))->Iterations(3);
+    common(benchmark::RegisterBenchmark(("floor_append" + n).c_str(), [lines](auto& state) {
+        const fs::path file = phrasesFor(lines).copy / "Base/Appended.Dat";
+        long i = 0;
         for (auto _ : state)
-            benchmark::DoNotOptimize(bench::mmapFindMs(file));
-    }));
-    common(benchmark::RegisterBenchmark(("floor_write" + n).c_str(), [lines](auto& state) {
-        const fs::path copy = bench::freshCopy(lines);
-        std::ifstream in(copy / "Base/Words.Dat", std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        for (auto _ : state)
-            bench::writeMs(copy / "Base/Words.Dat", bytes);
-        fs::remove_all(copy);
-    }))->Iterations(5);
-    common(benchmark::RegisterBenchmark(("known_turn" + n).c_str(), [lines](auto& state) {
-        Session s(bench::baseWithLines(lines));
-        s.warm();
-        for (auto _ : state)
-            s.knownTurn();
-    }));
+            bench::appendMs(file, bench::unknownPhrase(++i) + "^\r\n");
+        fs::remove(file);
+    }))->Iterations(20);
+    for (Kind kind : {Kind::WholeKey, Kind::KeyWords, Kind::Branch, Kind::Nothing}) {
+        common(
+            benchmark::RegisterBenchmark((turnName(kind) + n).c_str(), [lines, kind](auto& state) {
+                const PhraseSet& set = phrasesFor(lines);
+                const auto& phrases = set.byKind.at(kind);
+                Session s(set.copy);
+                s.load();
+                for (const auto& c : phrases) // the index built, as in a window that has talked
+                    s.fresh(c.lead.empty() ? c.phrase : c.lead);
+                std::size_t i = 0;
+                for (auto _ : state) {
+                    const auto& c = phrases[i];
+                    i = (i + 1) % phrases.size();
+                    if (!c.lead.empty()) {
+                        state.PauseTiming();
+                        s.fresh(c.lead); // the line the branch hangs from, answered just before
+                        state.ResumeTiming();
+                        if (s.next(c.phrase) != ReplyReason::Rule::Branch)
+                            std::abort();
+                    } else if (s.fresh(c.phrase) != ruleOf(kind)) {
+                        std::abort();
+                    }
+                }
+            }));
+    }
+    // The index's share of a turn: the lookup pass alone, on the copy kept in memory, without
+    // the turn's check of the file under its lock, its pools and its output.
+    for (Kind kind : {Kind::WholeKey, Kind::KeyWords, Kind::Branch}) {
+        common(benchmark::RegisterBenchmark(
+            (lookupName(kind) + n).c_str(), [lines, kind](auto& state) {
+                const PhraseSet& set = phrasesFor(lines);
+                Session s(set.copy);
+                s.load();
+                struct Lookup {
+                    std::string upper;
+                    std::int32_t answeredLine;
+                };
+                std::vector<Lookup> lookups;
+                for (const auto& c : set.byKind.at(kind)) {
+                    s.fresh(c.lead.empty() ? c.phrase : c.lead);
+                    lookups.push_back({cp1251::upper(c.phrase), s.ctx.state.answeredLine});
+                }
+                KnowledgeBase kb(s.ctx.knowledgeBase);
+                std::size_t i = 0;
+                for (auto _ : state) {
+                    const Lookup& l = lookups[i];
+                    i = (i + 1) % lookups.size();
+                    const auto found = kind == Kind::WholeKey ? kb.keyPass(l.upper)
+                                       : kind == Kind::KeyWords
+                                           ? kb.wordPass(l.upper)
+                                           : kb.branchScan(l.upper, l.answeredLine, 1);
+                    if (!found)
+                        std::abort();
+                    benchmark::DoNotOptimize(found);
+                }
+            }));
+    }
     common(benchmark::RegisterBenchmark(("changed_turn" + n).c_str(), [lines](auto& state) {
-        const fs::path copy = bench::freshCopy(lines);
-        Session s(copy);
-        s.warm();
+        const PhraseSet& set = phrasesFor(lines);
+        Session s(set.copy);
+        s.load();
+        const std::string phrase = set.byKind.at(Kind::WholeKey).back().phrase;
         for (auto _ : state) {
             state.PauseTiming();
-            bench::age(copy / "Base/Words.Dat"); // another program touched it
+            bench::age(set.copy / "Base/Words.Dat"); // another program touched it
             state.ResumeTiming();
-            s.knownTurn();
-        }
-        fs::remove_all(copy);
-    }))->Iterations(5);
-    common(benchmark::RegisterBenchmark(("indexing_turn" + n).c_str(), [lines](auto& state) {
-        const fs::path root = bench::baseWithLines(lines);
-        for (auto _ : state) {
-            state.PauseTiming();
-            auto s = std::make_unique<Session>(root);
-            s->load();
-            state.ResumeTiming();
-            s->wordTurn();
-            state.PauseTiming();
-            s.reset();
-            state.ResumeTiming();
+            if (s.fresh(phrase) != ReplyReason::Rule::KeyPass)
+                std::abort();
         }
     }))->Iterations(3);
     common(benchmark::RegisterBenchmark(("learning_turn" + n).c_str(), [lines](auto& state) {
-        // A fresh copy of the files for every round, and a phrase never seen before for
-        // every turn.
-        const fs::path copy = bench::freshCopy(lines);
-        {
-            Session s(copy);
-            s.warm();
-            const std::size_t before = s.ctx.knowledgeBase.size();
-            for (auto _ : state)
-                s.learningTurn();
-            // Every turn learned: each one added its phrase's key line, in the copy kept in
-            // memory and in the file.
-            const auto learned = static_cast<std::size_t>(state.iterations());
-            s.load();
-            if (s.ctx.knowledgeBase.size() != before + learned ||
-                bench::linesIn(copy / "Base/Words.Dat") != before + learned)
-                std::abort();
-        }
-        fs::remove_all(copy);
-    }))->Iterations(6);
+        const PhraseSet& set = phrasesFor(lines);
+        Session s(set.copy);
+        s.load();
+        // Two turns: the second one builds the index, as in a window that has talked.
+        s.fresh(set.byKind.at(Kind::WholeKey).front().phrase);
+        s.fresh(set.byKind.at(Kind::WholeKey).back().phrase);
+        const std::size_t before = s.ctx.knowledgeBase.size();
+        for (auto _ : state)
+            s.learningTurn();
+        // Every turn learned: each one added its phrase's key line, in the copy kept in
+        // memory and in the file.
+        s.load();
+        if (s.ctx.knowledgeBase.size() != before + static_cast<std::size_t>(state.iterations()))
+            std::abort();
+    }))->Iterations(10);
 }
 
 // The medians of the rounds, by benchmark name.
@@ -173,28 +331,14 @@ public:
     {
         for (const auto& run : runs) {
             if (run.aggregate_name == "median")
-                ms[run.run_name.function_name] = run.GetAdjustedRealTime();
+                us[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> ms;
+    std::map<std::string, double> us;
 };
 
-// ---- runs in a process of their own -----------------------------------------------------
-
-int measureRun(const std::string& what, const fs::path& root)
-{
-    if (what != "nothing") {
-        Session s(root);
-        s.warm();
-        if (what == "learn") {
-            for (int i = 0; i < 6; ++i)
-                s.learningTurn();
-        }
-    }
-    std::printf("%.0f\n", bench::ownPeakRssKb());
-    return 0;
-}
+// ---- the table --------------------------------------------------------------------------
 
 double median(std::vector<double> v)
 {
@@ -202,26 +346,18 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// ---- the table --------------------------------------------------------------------------
-
 template <typename... V> std::string fmt(const char* f, V... v)
 {
-    char text[96];
+    char text[160];
     std::snprintf(text, sizeof text, f, v...);
     return text;
 }
 
+int g_notMet = 0;
 std::string verdict(bool met)
 {
+    g_notMet += met ? 0 : 1;
     return met ? "met" : "NOT MET";
-}
-
-void row(const std::string& lines, const std::string& figure, const std::string& talvir,
-         const std::string& floor, double ratio, const std::string& target)
-{
-    std::printf("%-10s %-44s %12s   %-28s %8s   %s\n", lines.c_str(), figure.c_str(),
-                talvir.c_str(), floor.c_str(), ratio > 0 ? fmt("%.2fx", ratio).c_str() : "",
-                target.c_str());
 }
 
 std::string withCommas(long n)
@@ -254,130 +390,191 @@ std::vector<long> parseSizes(const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--measure") == 0)
-        return measureRun(argv[2], argv[3]);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-
-    std::vector<long> sizes{1000, 5000, 100000, 1000000};
+    std::vector<long> sizes{5000, 100000, 1000000, 5000000};
     int rounds = 5;
-    double idleSeconds = 10;
+    double idleSeconds = 20;
+    bool idle = true;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
         if (a.rfind("--sizes=", 0) == 0)
             sizes = parseSizes(a.substr(8));
         else if (a.rfind("--rounds=", 0) == 0)
             rounds = std::stoi(a.substr(9));
         else if (a.rfind("--idle-seconds=", 0) == 0)
             idleSeconds = std::stod(a.substr(15));
+        else if (a == "--no-idle")
+            idle = false;
         else
             rest.push_back(argv[i]);
     }
     int restCount = static_cast<int>(rest.size());
     const std::string loadBefore = loadAverage();
     for (long lines : sizes) {
-        bench::baseWithLines(lines);
+        phrasesFor(lines);
         registerSize(lines, rounds);
     }
     benchmark::Initialize(&restCount, rest.data());
     Medians medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
+    auto us = [&](const std::string& name, long lines) {
+        return medians.us[name + "/" + std::to_string(lines)];
+    };
 
-    // Peak memory, each in a process of its own.
-    std::map<long, std::array<double, 2>> rss;
-    const double baseRss = bench::peakRssMbOfSelf({"--measure", "nothing", "/"});
+#ifdef TALVIR_PROGRAM
+    // The real program: its first answer after start and its peak memory, on each base.
+    std::map<long, bench::ConsoleFigures> console;
     for (long lines : sizes) {
-        rss[lines][0] =
-            bench::peakRssMbOfSelf({"--measure", "known", bench::baseWithLines(lines).string()});
-        const fs::path copy = bench::freshCopy(lines);
-        rss[lines][1] = bench::peakRssMbOfSelf({"--measure", "learn", copy.string()});
-        fs::remove_all(copy);
+        std::vector<std::string> phrases;
+        for (const auto& c : phrasesFor(lines).byKind.at(Kind::WholeKey))
+            phrases.push_back(cp1251::toUtf8(c.phrase));
+        const fs::path dir = bench::programDirWithLines(lines);
+        std::vector<double> first, rss;
+        for (int i = 0; i < std::max(3, rounds); ++i) {
+            const auto f = bench::consoleFigures(TALVIR_PROGRAM, dir, phrases);
+            first.push_back(f.firstAnswerMs);
+            rss.push_back(f.peakRssMb);
+        }
+        console[lines] = {median(first), median(rss)};
     }
+#endif
 
-    // Start to first paint and the idle window.
+    // The idle windows, all at once: the window in each configuration and the setup tool.
+    std::vector<bench::IdleRun> idleRuns;
+    std::vector<bench::IdleFigures> idleFigures;
 #ifdef TALVIR_STARTUP_PROBE
-    const std::string probe = TALVIR_STARTUP_PROBE;
-    std::vector<double> hello;
-    for (int i = 0; i < rounds; ++i)
-        hello.push_back(bench::firstPaintMs(probe, "hello", bench::programDirWithLines(1000)));
-    std::map<long, double> paint;
-    for (long lines : sizes) {
-        std::vector<double> runs;
-        for (int i = 0; i < rounds; ++i)
-            runs.push_back(bench::firstPaintMs(probe, "talvir", bench::programDirWithLines(lines)));
-        paint[lines] = median(runs);
+    if (idle) {
+        const fs::path root = bench::programDirWithLines(sizes.front()).parent_path();
+        auto folder = [&](const std::string& name, const std::string& from, const std::string& to) {
+            const fs::path dir = root / ("idle-" + name);
+            fs::remove_all(dir);
+            fs::copy(fs::path(TALVIR_SOURCE_DIR) / "data", dir, fs::copy_options::recursive);
+            if (!from.empty()) {
+                std::ifstream in(dir / "Config.ini", std::ios::binary);
+                std::string text((std::istreambuf_iterator<char>(in)), {});
+                text.replace(text.find(from), from.size(), to);
+                std::ofstream(dir / "Config.ini", std::ios::binary) << text;
+            }
+            return dir;
+        };
+        const std::string probe = TALVIR_STARTUP_PROBE;
+        idleRuns = {
+            {"talvir, as delivered", probe, {"talvir", "idle"}, folder("plain", "", "")},
+            {"sound off",
+             probe,
+             {"talvir", "idle"},
+             folder("sound", "Sound effect=Yes", "Sound effect=No")},
+            {"visual effect off",
+             probe,
+             {"talvir", "idle"},
+             folder("visual", "Visual effect=Yes", "Visual effect=No")},
+            {"Speed Word on", probe, {"talvir", "idle", "speedword"}, folder("speed", "", "")},
+            {"on-screen keyboard open",
+             probe,
+             {"talvir", "idle", "keyboard"},
+             folder("keyboard", "", "")},
+            {"Cpu\\Cpu, on ENTER", probe, {"talvir", "idle", "cpucpu"}, folder("enter", "", "")},
+            {"Cpu\\Cpu, on its timer, no file",
+             probe,
+             {"talvir", "idle", "cpucpu-timer"},
+             folder("timer", "", "")},
+            {"Qt hello world (for comparison)", probe, {"hello", "idle"}, folder("hello", "", "")},
+        };
+#ifdef TALVIR_SETUP_PROGRAM
+        const fs::path setupDir = folder("setup", "", "");
+        idleRuns.push_back(
+            {"talvir-setup", TALVIR_SETUP_PROGRAM, {"--workdir", setupDir.string()}, setupDir});
+#endif
+        // Start-up settles, and the threads Qt starts for it are let go 30 s after their last
+        // task: within 70 s even with every program starting at once on a busy machine.
+        idleFigures = bench::idleFigures(idleRuns, 70, idleSeconds);
     }
-    const fs::path delivered = bench::programDirWithLines(1000).parent_path() / "delivered";
-    if (!fs::exists(delivered))
-        fs::copy(fs::path(TALVIR_SOURCE_DIR) / "data", delivered, fs::copy_options::recursive);
-    // Start-up settles, and the threads Qt starts for it are let go, within 40 s.
-    const auto idleTalvir = bench::idleFigures(probe, "talvir", delivered, 40, idleSeconds);
-    const auto idleHello = bench::idleFigures(probe, "hello", delivered, 1, idleSeconds);
 #endif
     const std::string loadAfter = loadAverage();
 
-    auto ms = [&](const std::string& name) { return medians.ms[name]; };
     std::printf("\nTalvir against its floors: medians of %d rounds, every floor measured in the "
                 "same run\n",
                 rounds);
     std::printf("machine: %ld cores; load average (1, 5, 15 min) %s at the start, %s at the "
                 "end\n\n",
                 ::sysconf(_SC_NPROCESSORS_ONLN), loadBefore.c_str(), loadAfter.c_str());
-    row("lines", "figure", "Talvir", "floor", 0, "target");
+    std::printf("%-11s %-34s %12s %14s %9s  %s\n", "lines", "figure", "Talvir", "floor", "ratio",
+                "target");
     for (long lines : sizes) {
-        const std::string n = "/" + std::to_string(lines);
         const std::string l = withCommas(lines);
-        const double read = ms("floor_read_find" + n);
-        const double map = ms("floor_mmap_find" + n);
-        const double write = ms("floor_write" + n);
-        const double known = ms("known_turn" + n);
-        const double changed = ms("changed_turn" + n);
-        const double indexing = ms("indexing_turn" + n);
-        const double learning = ms("learning_turn" + n);
+        const double hash = us("floor_hash", lines);
+        for (Kind kind : {Kind::WholeKey, Kind::KeyWords, Kind::Branch, Kind::Nothing}) {
+            const double t = us(turnName(kind), lines);
+            std::string target;
+            if (kind != Kind::Nothing)
+                target = "<= 20x hash: " + verdict(t <= 20 * hash);
+            if (kind != Kind::Nothing && lines == 1000000 && us(turnName(kind), 5000) > 0) {
+                const double at5k = us(turnName(kind), 5000);
+                target += fmt("; <= 2x at 5K (%.1f us): ", at5k) + verdict(t <= 2 * at5k);
+            }
+            std::printf("%-11s %-34s %9.1f us %8.3f us hash %7.0fx  %s\n", l.c_str(),
+                        (std::string("turn: ") + kindName(kind)).c_str(), t, hash, t / hash,
+                        target.c_str());
+        }
+        for (Kind kind : {Kind::WholeKey, Kind::KeyWords, Kind::Branch}) {
+            const double t = us(lookupName(kind), lines);
+            std::printf("%-11s %-34s %9.3f us %8.3f us hash %7.1fx\n", l.c_str(),
+                        (std::string("index lookup: ") + kindName(kind)).c_str(), t, hash,
+                        t / hash);
+        }
+        const double read = us("floor_read", lines) / 1e3;
+        std::printf("%-11s %-34s %9.2f ms %8.2f ms read %7.2fx\n", l.c_str(),
+                    "first turn after an outside change", us("changed_turn", lines) / 1e3, read,
+                    us("changed_turn", lines) / 1e3 / read);
+        const double learn = us("learning_turn", lines) / 1e3;
+        const double append = us("floor_append", lines) / 1e3;
+        std::string learnTarget = "<= 5x append: " + verdict(learn <= 5 * append);
+        if (lines == 1000000 && us("learning_turn", 5000) > 0)
+            learnTarget += fmt("; <= 2x at 5K (%.2f ms): ", us("learning_turn", 5000) / 1e3) +
+                           verdict(learn <= 2 * us("learning_turn", 5000) / 1e3);
+        std::printf("%-11s %-34s %9.2f ms %8.2f ms appd %7.2fx  %s\n", l.c_str(),
+                    "learning a new key", learn, append, learn / append, learnTarget.c_str());
+#ifdef TALVIR_PROGRAM
         const double fileMb =
             static_cast<double>(fs::file_size(bench::baseWithLines(lines) / "Base/Words.Dat")) /
             (1024.0 * 1024.0);
-        const bool big = lines >= 1000000;
-        std::string knownTarget = big ? "<= 0.2x read: " + verdict(known <= 0.2 * read) : "";
-        if (lines == 5000)
-            knownTarget = "< 0.1 ms: " + verdict(known < 0.1);
-        row(l, "known-phrase turn, file unchanged", fmt("%.4f ms", known),
-            fmt("read+find %.3f ms", read), known / read, knownTarget);
-        row("", "", "", fmt("mmap+find %.3f ms", map), known / map, "");
-        row(l, "first turn after an outside change", fmt("%.3f ms", changed),
-            fmt("read+find %.3f ms", read), changed / read,
-            big ? "<= 2x read: " + verdict(changed <= 2 * read) : "");
-        row(l, "first turn on a loaded copy (index built)", fmt("%.3f ms", indexing),
-            fmt("read+find %.3f ms", read), indexing / read, "");
-        row(l, "learning turn", fmt("%.3f ms", learning), fmt("write %.3f ms", write),
-            learning / write, big ? "<= 1.5x write: " + verdict(learning <= 1.5 * write) : "");
-        row(l, "peak RSS, known turns", fmt("%.1f MB", rss[lines][0]), fmt("file %.1f MB", fileMb),
-            rss[lines][0] / fileMb,
-            big ? "<= 1.5x file: " + verdict(rss[lines][0] <= 1.5 * fileMb) : "");
-        row(l, "peak RSS, after 6 learning turns", fmt("%.1f MB", rss[lines][1]),
-            fmt("file %.1f MB", fileMb), rss[lines][1] / fileMb,
-            big ? "<= 1.5x file: " + verdict(rss[lines][1] <= 1.5 * fileMb) : "");
-#ifdef TALVIR_STARTUP_PROBE
-        const double limit = 2 * median(hello) + read;
-        row(l, "start to first paint (offscreen)", fmt("%.1f ms", paint[lines]),
-            fmt("hello %.1f + read %.1f ms", median(hello), read),
-            paint[lines] / (median(hello) + read),
-            big ? "<= 2x hello + read (" + fmt("%.0f ms", limit) +
-                      "): " + verdict(paint[lines] <= limit)
-                : "");
+        std::string startTarget;
+        if (lines == 5000000 && console.count(5000)) {
+            const double limit = 2 * read + console[5000].firstAnswerMs;
+            startTarget = fmt("<= 2x read + start at 5K (%.0f ms): ", limit) +
+                          verdict(console[lines].firstAnswerMs <= limit);
+        }
+        std::printf("%-11s %-34s %9.1f ms %8.2f ms read %7.2fx  %s\n", l.c_str(),
+                    "talvir --console: first answer", console[lines].firstAnswerMs, read,
+                    console[lines].firstAnswerMs / read, startTarget.c_str());
+        std::printf("%-11s %-34s %9.1f MB %8.1f MB file %7.2fx\n", l.c_str(),
+                    "talvir --console: peak RSS", console[lines].peakRssMb, fileMb,
+                    console[lines].peakRssMb / fileMb);
 #endif
     }
-    std::printf("\nA process that only starts this benchmark peaks at %.1f MB.\n", baseRss);
-#ifdef TALVIR_STARTUP_PROBE
-    std::printf("Idle over %.0f s (delivered working directory, after 40 s of start-up):\n",
-                idleSeconds);
-    std::printf("  Talvir       %6.2f wake-ups/s  %6.3f %% of a core  (%.0f threads)   "
-                "target <= 1/s and <= 0.1 %%: %s\n",
-                idleTalvir.wakeUpsPerSecond, idleTalvir.cpuPercent, idleTalvir.threads,
-                verdict(idleTalvir.wakeUpsPerSecond <= 1 && idleTalvir.cpuPercent <= 0.1).c_str());
-    std::printf("  hello world  %6.2f wake-ups/s  %6.3f %% of a core  (%.0f threads)\n",
-                idleHello.wakeUpsPerSecond, idleHello.cpuPercent, idleHello.threads);
-#endif
+    if (!idleFigures.empty()) {
+        std::printf(
+            "\nIdle over %.0f s after 70 s of start-up (target <= 1 wake-up/s and <= 0.1 %% "
+            "of a core%s):\n",
+            idleSeconds, idleSeconds < 60 ? "; over 60 s: --idle-seconds=60" : "");
+        for (std::size_t i = 0; i < idleRuns.size(); ++i) {
+            const auto& f = idleFigures[i];
+            const bool compared = idleRuns[i].name.rfind("Qt hello", 0) == 0;
+            std::printf("  %-34s %6.2f wake-ups/s %7.3f %% of a core (%2.0f threads)  %s\n",
+                        idleRuns[i].name.c_str(), f.wakeUpsPerSecond, f.cpuPercent, f.threads,
+                        compared ? ""
+                                 : verdict(f.wakeUpsPerSecond <= 1 && f.cpuPercent <= 0.1).c_str());
+        }
+    }
+    std::printf("\n%s\n", g_notMet == 0 ? "Every target met."
+                                        : fmt("%d target(s) NOT MET.", g_notMet).c_str());
+    for (auto& [lines, set] : phraseSets())
+        fs::remove_all(set.copy);
     bench::removeAll();
     return 0;
 }

@@ -213,6 +213,23 @@ bool LineCache::unsure(const Identity& id, std::int64_t knownAtNs)
     return knownAtNs < changed + (wholeSeconds ? kCoarseMarginNs : kFineMarginNs);
 }
 
+bool LineCache::stampBack(const std::filesystem::path& path)
+{
+    const std::int64_t back = nowNs() - kCoarseMarginNs - kSecondNs;
+    struct timespec times[2]{};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(back / kSecondNs);
+    times[1].tv_nsec = static_cast<long>(back % kSecondNs);
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+bool LineCache::unsureAfterStampBack(const Identity& id, std::int64_t knownAtNs)
+{
+    Identity modified = id;
+    modified.changedNs = id.modifiedNs; // the change time is the setting back itself
+    return unsure(modified, knownAtNs);
+}
+
 std::string_view LineCache::bytesAsRead() const
 {
     if (m_edited || !m_loaded)

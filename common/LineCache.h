@@ -123,6 +123,9 @@ public:
     // taken under the lock after the rename, at `knownAtNs` (the moment the bytes were known
     // to be the file's).
     void apply(const Edit& edit, const Identity& written, std::int64_t knownAtNs);
+    // The state just applied needs no comparison at the next refresh: its modification
+    // time was set back (stampBack), so no later write can share its identity.
+    void trustWritten() { m_unsure = false; }
 
     // Data computed from the lines (an index, counts), kept with them, one of each type, and
     // dropped when the file is read anew. Its type is its key: the code that computes it
@@ -148,6 +151,15 @@ public:
     // Whether a later change could still carry this identity: the state was known at
     // `knownAtNs`, within the clock tick of the last change the identity shows.
     static bool unsure(const Identity& id, std::int64_t knownAtNs);
+    // Sets the modification time of a file the caller has just written, under its lock,
+    // back by more than that margin. Any later write, by any program, moves it forward to
+    // its own time, so the written state cannot be mistaken for a later one: the copy of
+    // it stays trusted without comparing the file's bytes at the next refresh. False when
+    // the time could not be set.
+    static bool stampBack(const std::filesystem::path& path);
+    // Whether a state whose modification time was set back by stampBack() could still be
+    // shared by a later change (only when setting it back did not take).
+    static bool unsureAfterStampBack(const Identity& id, std::int64_t knownAtNs);
 
 private:
     struct Buffer;

@@ -3,7 +3,11 @@
 #include "common/Cp1251.h"
 
 #include <cctype>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace talvir {
@@ -66,6 +70,43 @@ fs::path WorkDir::resolve(std::string_view name) const
     return result;
 }
 
+namespace {
+
+// A folder's path with every link in it followed. Working out that path asks the system
+// about each of its parts, so it is kept for each folder as long as the folder's path still
+// leads to the same folder (device and inode): a link on the way that is pointed elsewhere
+// is seen at once.
+fs::path canonicalFolder(const fs::path& folder)
+{
+    struct Known {
+        dev_t device;
+        ino_t inode;
+        fs::path canonical;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Known> known;
+    struct stat st {};
+    const bool there = ::stat(folder.c_str(), &st) == 0;
+    if (there) {
+        const std::lock_guard<std::mutex> hold(mutex);
+        const auto it = known.find(folder.string());
+        if (it != known.end() && it->second.device == st.st_dev && it->second.inode == st.st_ino)
+            return it->second.canonical;
+    }
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(folder, ec);
+    if (ec)
+        return {};
+    const std::lock_guard<std::mutex> hold(mutex);
+    if (there)
+        known[folder.string()] = {st.st_dev, st.st_ino, canonical};
+    else
+        known.erase(folder.string());
+    return canonical;
+}
+
+} // namespace
+
 fs::path followLinks(const fs::path& path)
 {
     fs::path current = path;
@@ -80,9 +121,9 @@ fs::path followLinks(const fs::path& path)
             break;
         current = target.is_absolute() ? target : current.parent_path() / target;
     }
-    const fs::path folder = fs::weakly_canonical(
-        current.parent_path().empty() ? fs::path(".") : current.parent_path(), ec);
-    return ec ? current : folder / current.filename();
+    const fs::path folder =
+        canonicalFolder(current.parent_path().empty() ? fs::path(".") : current.parent_path());
+    return folder.empty() ? current : folder / current.filename();
 }
 
 } // namespace talvir

@@ -1,9 +1,13 @@
 // Starts a window and prints, on standard output, the monotonic time in milliseconds at
 // which its first paint was done: Talvir's real main window in the working directory, or a
 // Qt Widgets hello world. With "paint" it ends right after; with "idle" it stays, so that
-// the benchmark can watch how often an idle program wakes up.
+// the benchmark can watch how often an idle program wakes up. A third argument puts the
+// idle window in a configuration first: "cpucpu" (the self-talk mode, reading on ENTER),
+// "cpucpu-timer" (the same, reading on its timer), "speedword" (word completion on) or
+// "keyboard" (the on-screen keyboard open); the sound and visual-effect switches are set
+// in the working directory's Config.ini.
 //
-//     talvir_startup_probe talvir|hello paint|idle
+//     talvir_startup_probe talvir|hello paint|idle [cpucpu|cpucpu-timer|speedword|keyboard]
 #include "common/Clock.h"
 #include "common/ErrorReporter.h"
 #include "common/Random.h"
@@ -12,6 +16,8 @@
 #include "qtplatform/ProgramStart.h"
 #include "talvir/gui/Program.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
@@ -19,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <time.h>
 
 namespace {
@@ -66,12 +73,53 @@ private:
     bool m_seen = false;
 };
 
+// Triggers the window's command of this object name, as a click on the menu does.
+void trigger(QWidget& window, const char* name)
+{
+    if (auto* action = window.findChild<QAction*>(QString::fromLatin1(name)))
+        action->trigger();
+    else
+        std::fprintf(stderr, "talvir_startup_probe: no command %s\n", name);
+}
+
+// Clicks the button of this object name in the program's window of that name.
+void click(const char* windowName, const char* name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() != QLatin1String(windowName))
+            continue;
+        if (auto* button = top->findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+            button->click();
+            return;
+        }
+    }
+    std::fprintf(stderr, "talvir_startup_probe: no button %s\n", name);
+}
+
+void configure(QWidget& window, const std::string& how)
+{
+    if (how == "speedword") {
+        trigger(window, "N24");
+    } else if (how == "keyboard") {
+        trigger(window, "N22");
+    } else if (how == "cpucpu" || how == "cpucpu-timer") {
+        if (how == "cpucpu-timer") {
+            trigger(window, "N38"); // the editor: the timer variant, then OK
+            click("Form2", "RB2");
+            click("Form2", "Button1");
+        }
+        trigger(window, "Cpu31");
+    } else if (!how.empty()) {
+        std::fprintf(stderr, "talvir_startup_probe: unknown configuration %s\n", how.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fputs("usage: talvir_startup_probe talvir|hello paint|idle\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: talvir_startup_probe talvir|hello paint|idle [configuration]\n", stderr);
         return 2;
     }
     const bool hello = std::strcmp(argv[1], "hello") == 0;
@@ -101,5 +149,10 @@ int main(int argc, char** argv)
     app.installEventFilter(watch.get());
     program.start();
     talvir::gui::restCaretWhenIdle();
+    if (argc == 4) {
+        const std::string how = argv[3];
+        QTimer::singleShot(500, &program.mainWindow,
+                           [&program, how] { configure(program.mainWindow, how); });
+    }
     return app.exec();
 }

@@ -34,11 +34,12 @@ private:
     int m_lines = 0;
 };
 
-// No speakers at a console: cues are checked by the engine as always and then not played.
+// No speakers at a console: cues are not played, nor their files looked at.
 class SilentSound final : public SoundOutput {
 public:
     void play(Player, const std::filesystem::path&) override {}
     void stop(Player) override {}
+    bool audible() override { return false; }
 };
 
 class NoCursor final : public BusyCursor {

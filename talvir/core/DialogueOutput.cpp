@@ -7,6 +7,7 @@
 #include "talvir/core/Draw.h"
 #include "talvir/core/WavFile.h"
 
+#include <sys/stat.h>
 #include <system_error>
 
 namespace talvir {
@@ -22,18 +23,50 @@ void DialogueOutput::playCue(Player player, std::string_view file)
     case settings::Switch::Yes:
         break;
     }
-    const auto path = m_ctx.dir.resolve(file);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        return; // a missing cue is silent
+    if (!m_ctx.sound.audible())
+        return;
+    std::filesystem::path path;
+    if (cueExists(file, path))
+        m_ctx.sound.play(player, path);
+}
+
+bool DialogueOutput::cueExists(std::string_view file, std::filesystem::path& path)
+{
+    // The name is resolved again only when the file it led to is gone or changed.
+    auto known = m_cues.find(file);
+    StorageCalls& calls = m_ctx.dir.calls();
+    const auto identityOf = [&calls](const std::filesystem::path& at) {
+        struct stat st {};
+        return calls.statusOf(at, st) ? LineCache::identityOf(st) : LineCache::Identity{};
+    };
+    if (known != m_cues.end() && identityOf(known->second.path) == known->second.identity &&
+        known->second.identity != LineCache::Identity{}) {
+        if (!known->second.failure.empty())
+            throw TalvirError("Cannot play file " + std::string(file), known->second.failure);
+        path = known->second.path;
+        return true;
+    }
+    path = m_ctx.dir.resolve(file);
+    const std::int64_t lookedAtNs = LineCache::nowNs();
+    const LineCache::Identity identity = identityOf(path);
+    if (identity == LineCache::Identity{})
+        return false; // a missing cue is silent
     int error = 0;
-    const auto bytes = readWholeFile(m_ctx.dir.calls(), path, error);
+    const auto bytes = readWholeFile(calls, path, error);
+    std::string failure;
     if (!bytes)
-        throw TalvirError("Cannot play file " + std::string(file), readFailure(error));
-    if (!isPlayableWav(*bytes))
-        throw TalvirError("Cannot play file " + std::string(file),
-                          "It is not a WAV file of PCM sound.");
-    m_ctx.sound.play(player, path);
+        failure = readFailure(error);
+    else if (!isPlayableWav(*bytes))
+        failure = "It is not a WAV file of PCM sound.";
+    // A file changed within the clock tick of this look could keep its identity: such a
+    // check is not kept.
+    if (LineCache::unsure(identity, lookedAtNs))
+        m_cues.erase(std::string(file));
+    else
+        m_cues[std::string(file)] = {path, identity, failure};
+    if (!failure.empty())
+        throw TalvirError("Cannot play file " + std::string(file), failure);
+    return true;
 }
 
 std::string DialogueOutput::userLogLine(const std::string& text)

@@ -49,6 +49,9 @@ public:
     virtual void play(Player player, const std::filesystem::path& file) = 0;
     // Stops the player when it has a sound open.
     virtual void stop(Player player) = 0;
+    // False when there is nothing to play on (no audio output): cues are then not even
+    // looked at.
+    virtual bool audible() { return true; }
 };
 
 // Reading the program's lines aloud. Texts are Windows-1251, as the pane gets them.
@@ -82,6 +85,10 @@ class BusyCursor {
 public:
     virtual ~BusyCursor() = default;
     virtual void setBusy(bool busy) = 0;
+    // Work long enough to be seen is about to start within the handler (the index of a
+    // large knowledge base is built): the hourglass shows, and the windows show what they
+    // hold now, the user's line included, before it starts.
+    virtual void longWorkAhead() {}
 };
 
 } // namespace talvir

@@ -88,6 +88,11 @@ bool KnowledgeBase::indexed() const
     return KbIndex::existing(m_lines) != nullptr || !m_lines.justRead();
 }
 
+bool KnowledgeBase::longIndexBuildAhead() const
+{
+    return m_lines.rows() >= kLongBuildRows && !KbIndex::existing(m_lines) && !m_lines.justRead();
+}
+
 std::optional<std::size_t> KnowledgeBase::branchScan(std::string_view upperPhrase,
                                                      std::int32_t answeredLine,
                                                      std::int32_t branchDepth)

@@ -34,6 +34,11 @@ public:
     std::size_t size() const { return m_lines.size(); }
     std::string_view operator[](std::size_t line) const { return m_lines[line]; }
 
+    // Whether the next lookup pass builds the index of a copy this large that the build
+    // takes long enough to be seen (a few tenths of a second and more).
+    static constexpr std::size_t kLongBuildRows = 500000;
+    bool longIndexBuildAhead() const;
+
     // The passes of KbLookup.h: the phrase upper-cased, the first fitting line's number.
     std::optional<std::size_t> branchScan(std::string_view upperPhrase, std::int32_t answeredLine,
                                           std::int32_t branchDepth);

@@ -165,9 +165,15 @@ std::string handleUnknownPhrase(const WorkDir& dir, LineCache& words, RandomSour
     LearnedLog::append(tx, dir, journal);
     const auto remember = [&] {
         if (change.staged) {
-            // The copy holds what was written; the file's new identity is taken under the lock.
-            words.apply(change.edit, LineCache::identityAt(dir.resolve(kWords), dir.calls()),
-                        knownAt);
+            // The copy holds what was written; the file's new identity is taken under the
+            // lock. Its time set back first, the copy needs no comparison with the file (a
+            // read of the whole file) at the next turn.
+            const auto path = dir.resolve(kWords);
+            const bool stamped = LineCache::stampBack(path);
+            const LineCache::Identity written = LineCache::identityAt(path, dir.calls());
+            words.apply(change.edit, written, knownAt);
+            if (stamped && !LineCache::unsureAfterStampBack(written, knownAt))
+                words.trustWritten();
             KnowledgeBase(words).rememberSound(change.sound);
         }
     };

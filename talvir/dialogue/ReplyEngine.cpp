@@ -67,6 +67,8 @@ bool lookUp(Context& ctx, const std::string& userPhrase, Decision& d)
 {
     KnowledgeBase kb(ctx.knowledgeBase);
     kb.refresh(ctx.dir);
+    if (kb.longIndexBuildAhead())
+        ctx.cursor.longWorkAhead();
     const std::string upperPhrase = cp1251::upper(userPhrase);
     const DialogueState& s = ctx.state;
     if (s.branchDepth > 0) {

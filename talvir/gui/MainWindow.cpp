@@ -361,6 +361,13 @@ void MainWindow::attachWindows(EditorWindow* editor, AboutWindow* about, Keyboar
     m_editorWindow = editor;
     m_aboutWindow = about;
     m_keyboardWindow = keyboard;
+    // The self-talk driver reads the editor's fields at every tick: any change of them may
+    // give a parked driver something to do.
+    if (editor) {
+        connect(editor->m_pathEdit, &QLineEdit::textChanged, this, [this] { wakeSelfTalk(); });
+        connect(editor->m_timerVariant, &QRadioButton::toggled, this, [this] { wakeSelfTalk(); });
+        connect(editor->m_periodEdit, &gui::SpinEdit::textEdited, this, [this] { wakeSelfTalk(); });
+    }
 }
 
 void MainWindow::keepAbove(QWidget& window)

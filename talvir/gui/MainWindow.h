@@ -25,6 +25,8 @@
 #include <QColor>
 #include <QFont>
 #include <QMainWindow>
+
+class QFileSystemWatcher;
 #include <array>
 #include <chrono>
 #include <functional>
@@ -103,6 +105,9 @@ public:
     void switchToCpuCpu();
     void switchToCpuUser();
     void selfTalkTick();
+    // Starts the parked self-talk driver again: its file, its folder or the editor's fields
+    // changed.
+    void wakeSelfTalk();
     // The input aids: layout conversion, word completion, the keyboard (MainWindowAids.cpp).
     void convertInputLayout();
     void toggleCompletion();
@@ -320,6 +325,10 @@ private:
     // The idle count (Timer::IdleCount) ticks once a second on a grid from its arming; the ticks
     // that cannot bring the idle prompt are counted when the one that can is due.
     QTimer* m_idleTimer = nullptr;
+    // While the self-talk driver (Timer::SelfTalk) is parked: its file and the folders on
+    // its path, watched for a change that could give the next tick something to do.
+    QFileSystemWatcher* m_selfTalkWatch = nullptr;
+    void watchSelfTalkFile(const std::string& path);
     std::chrono::steady_clock::time_point m_idleOrigin;
     std::chrono::steady_clock::time_point m_idleWakeAt;
     std::int64_t m_idleTicksCounted = 0;

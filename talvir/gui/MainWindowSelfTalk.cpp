@@ -6,6 +6,7 @@
 #include "talvir/pacing/ExternalFileSettings.h"
 
 #include <QAction>
+#include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,9 +43,55 @@ void MainWindow::switchToCpuUser()
 
 void MainWindow::selfTalkTick()
 {
+    const auto& fields = m_ctx.editorFields;
     const auto result =
-        m_selfTalk.tick(m_ctx.editorFields, [this](const std::string& file) { takeTurn(file); });
+        m_selfTalk.tick(fields, [this](const std::string& file) { takeTurn(file); });
     m_enterButton->setEnabled(result.talkEnabled);
+    // Until the file or the editor's fields change, further ticks would only read the file
+    // again: the driver waits, still armed, without waking the program.
+    if (result.waitsForChange && m_timers.armed(Timer::SelfTalk)) {
+        watchSelfTalkFile(fields.path);
+        m_timers.park(Timer::SelfTalk);
+    }
+}
+
+void MainWindow::watchSelfTalkFile(const std::string& path)
+{
+    if (!m_selfTalkWatch) {
+        m_selfTalkWatch = new QFileSystemWatcher(this);
+        connect(m_selfTalkWatch, &QFileSystemWatcher::fileChanged, this,
+                [this] { wakeSelfTalk(); });
+        connect(m_selfTalkWatch, &QFileSystemWatcher::directoryChanged, this,
+                [this] { wakeSelfTalk(); });
+    }
+    if (!m_selfTalkWatch->files().isEmpty())
+        m_selfTalkWatch->removePaths(m_selfTalkWatch->files());
+    if (!m_selfTalkWatch->directories().isEmpty())
+        m_selfTalkWatch->removePaths(m_selfTalkWatch->directories());
+    if (path.empty())
+        return;
+    // The file when it is there, and its folder, or the nearest folder above that exists,
+    // where it or the missing folder would appear.
+    std::filesystem::path at = m_ctx.dir.resolve(path);
+    QStringList watched;
+    std::error_code ec;
+    if (std::filesystem::exists(at, ec))
+        watched << QString::fromStdString(at.string());
+    for (at = at.parent_path(); !at.empty(); at = at.parent_path()) {
+        if (std::filesystem::is_directory(at, ec)) {
+            watched << QString::fromStdString(at.string());
+            break;
+        }
+        if (at == at.parent_path())
+            break;
+    }
+    if (!watched.isEmpty())
+        m_selfTalkWatch->addPaths(watched);
+}
+
+void MainWindow::wakeSelfTalk()
+{
+    m_timers.wake(Timer::SelfTalk);
 }
 
 } // namespace talvir

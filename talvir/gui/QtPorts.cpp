@@ -110,7 +110,7 @@ QSoundEffect* QtSound::effect(Player player)
     return e;
 }
 
-void QtSound::play(Player player, const std::filesystem::path& file)
+bool QtSound::audible()
 {
     if (!m_checked) {
         m_checked = true;
@@ -121,7 +121,12 @@ void QtSound::play(Player player, const std::filesystem::path& file)
                 m_noOutput();
         }
     }
-    if (m_noDevice)
+    return !m_noDevice;
+}
+
+void QtSound::play(Player player, const std::filesystem::path& file)
+{
+    if (!audible())
         return;
     QSoundEffect* e = effect(player);
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
@@ -213,6 +218,19 @@ void QtCursor::setBusy(bool busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
+}
+
+} // namespace talvir::gui
+
+namespace talvir::gui {
+
+void QtCursor::longWorkAhead()
+{
+    setBusy(true);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            window->repaint();
+    }
 }
 
 } // namespace talvir::gui

@@ -60,6 +60,7 @@ public:
                      std::function<bool()> outputPresent = {});
     void play(Player player, const std::filesystem::path& file) override;
     void stop(Player player) override;
+    bool audible() override;
 
 private:
     QSoundEffect* effect(Player player);
@@ -101,6 +102,9 @@ private:
 class QtCursor final : public BusyCursor {
 public:
     void setBusy(bool busy) override;
+    // The hourglass, and every shown window painted at once: the build that follows holds
+    // the thread, so nothing else would paint until it ends.
+    void longWorkAhead() override;
 
 private:
     bool m_busy = false;

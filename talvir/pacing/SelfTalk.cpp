@@ -42,7 +42,10 @@ SelfTalk::TickResult SelfTalk::tick(const Fields& fields, const Turn& turn)
     if (fields.timerVariant)
         m_ctx.timers.setInterval(Timer::SelfTalk, fields.spinValue);
     result.talkEnabled = !fields.timerVariant;
-    result.turnTaken = readAndTurn(fields.path, fields.timerVariant, turn);
+    bool phraseFound = false;
+    result.turnTaken = readAndTurn(fields.path, fields.timerVariant, turn, &phraseFound);
+    // A turn that failed after finding its phrase is tried again at the next tick.
+    result.waitsForChange = !fields.timerVariant || !phraseFound;
     return result;
 }
 
@@ -51,7 +54,8 @@ bool SelfTalk::enterPressed(const std::string& path, const Turn& turn)
     return readAndTurn(path, true, turn);
 }
 
-bool SelfTalk::readAndTurn(const std::string& path, bool takeTurn, const Turn& turn)
+bool SelfTalk::readAndTurn(const std::string& path, bool takeTurn, const Turn& turn,
+                           bool* phraseFound)
 {
     bool taken = false;
     m_failures.run(kFailureSource, [&] {
@@ -60,7 +64,11 @@ bool SelfTalk::readAndTurn(const std::string& path, bool takeTurn, const Turn& t
             throw TalvirError::cannotOpen(path);
         FileLock lock(m_ctx.dir.resolve(path));
         m_ctx.loadtxtCpuCpu = readLines(m_ctx.dir, path);
-        if (!takeTurn || m_ctx.loadtxtCpuCpu.empty() || m_ctx.loadtxtCpuCpu.front().empty())
+        if (m_ctx.loadtxtCpuCpu.empty() || m_ctx.loadtxtCpuCpu.front().empty())
+            return;
+        if (phraseFound)
+            *phraseFound = true;
+        if (!takeTurn)
             return;
         turn(path);
         taken = true;

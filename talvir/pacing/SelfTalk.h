@@ -40,6 +40,10 @@ public:
     struct TickResult {
         bool talkEnabled = false;
         bool turnTaken = false;
+        // The next tick would do what this one did, until the file, its folder or the
+        // editor's fields change: the ENTER variant only reads the file, and the timer
+        // variant found no phrase to take (a missing, unreadable or empty file).
+        bool waitsForChange = false;
     };
     // One tick of the driver Timer::SelfTalk. The file is read into loadtxtCpuCpu at every tick. In
     // the timer variant the tick sets Timer::SelfTalk's interval to the period and takes a turn; in
@@ -55,7 +59,9 @@ private:
     // overwritten unanswered. A missing or unreadable file, one without lines or with an
     // empty first line takes no turn; a failure is reported once until it changes or the
     // file is read again (the driver meets it again at every tick).
-    bool readAndTurn(const std::string& path, bool takeTurn, const Turn& turn);
+    // `phraseFound` tells whether the file gave a phrase to take.
+    bool readAndTurn(const std::string& path, bool takeTurn, const Turn& turn,
+                     bool* phraseFound = nullptr);
 
     Context& m_ctx;
     RepeatFilter m_failures;

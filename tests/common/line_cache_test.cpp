@@ -274,3 +274,37 @@ TEST(LineCache, AChangeRightAfterTheProgramsOwnWriteIsSeen)
 
 } // namespace
 } // namespace talvir
+
+namespace talvir {
+namespace {
+
+// Our own write, its time set back, is trusted without a comparison at the next refresh;
+// a same-size rewrite in place by another program at once after it is still seen, since
+// that write moves the time forward again.
+TEST(LineCache, AWriteRightAfterOurStampedBackWriteIsSeen)
+{
+    test::TempWorkDir work;
+    work.writeBytes("Base/Words.Dat", "A\r\nB\r\n");
+    const auto path = work.path() / "Base/Words.Dat";
+    LineCache lines;
+    ASSERT_TRUE(lines.refresh(path));
+    const LineCache::Edit edit{{}, {"C"}};
+    const std::int64_t knownAt = LineCache::nowNs();
+    work.writeBytes("Base/Words.Dat", "A\r\nB\r\nC\r\n");
+    ASSERT_TRUE(LineCache::stampBack(path));
+    const auto written = LineCache::identityAt(path);
+    lines.apply(edit, written, knownAt);
+    ASSERT_FALSE(LineCache::unsureAfterStampBack(written, knownAt));
+    lines.trustWritten();
+
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "D", 1, 6), 1); // the same size, in place
+    ::close(fd);
+    ASSERT_TRUE(lines.refresh(path));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "D");
+}
+
+} // namespace
+} // namespace talvir

@@ -129,6 +129,48 @@ TEST(DialogueOutputCues, AnUnreadableCueSaysWhy)
     }
 }
 
+// A cue file is checked once for each state of it: a file replaced by another, or gone,
+// is seen at the next cue.
+TEST(DialogueOutputCues, AChangedCueFileIsCheckedAgain)
+{
+    OutputFixture f;
+    f.soundSwitch("Yes");
+    f.work.writeBytes("Sound/CpuSound.wav", tinyWav());
+    f.output.playCue(Player::MP, "Sound\\CpuSound.wav");
+    f.output.playCue(Player::MP, "Sound\\CpuSound.wav");
+    EXPECT_EQ(f.sound.events.size(), 2u);
+
+    f.work.writeBytes("Sound/CpuSound.wav.new", "not a wave file");
+    std::filesystem::rename(f.work.path() / "Sound/CpuSound.wav.new",
+                            f.work.path() / "Sound/CpuSound.wav");
+    EXPECT_THROW(f.output.playCue(Player::MP, "Sound\\CpuSound.wav"), TalvirError);
+    EXPECT_THROW(f.output.playCue(Player::MP, "Sound\\CpuSound.wav"), TalvirError);
+
+    std::filesystem::remove(f.work.path() / "Sound/CpuSound.wav");
+    f.output.playCue(Player::MP, "Sound\\CpuSound.wav"); // missing: silent
+    f.work.writeBytes("Sound/cpusound.WAV", tinyWav());  // another spelling of the name
+    f.output.playCue(Player::MP, "Sound\\CpuSound.wav");
+    ASSERT_EQ(f.sound.events.size(), 3u);
+    EXPECT_EQ(f.sound.events.back().file, "cpusound.WAV");
+}
+
+// With nothing to play on, a cue neither plays nor looks at its file, so a broken file says
+// nothing either; the switch at NO still stops the player.
+TEST(DialogueOutputCues, WithoutAnAudioOutputCuesLookAtNothing)
+{
+    OutputFixture f;
+    f.sound.audio = false;
+    f.soundSwitch("Yes");
+    f.work.writeBytes("Sound/CpuSound.wav", "not a wave file");
+    f.output.showProgramLine(w("Привет."), Player::MP2);
+    EXPECT_TRUE(f.sound.events.empty());
+    EXPECT_EQ(f.pane.lineCount(), 1);
+    f.soundSwitch("No");
+    f.output.playCue(Player::MP, "Sound\\CpuSound.wav");
+    ASSERT_EQ(f.sound.events.size(), 1u);
+    EXPECT_EQ(f.sound.events[0].file, "");
+}
+
 TEST(DialogueOutputCues, IdlePromptOrderShowsTheLineBeforeItsCueFails)
 {
     OutputFixture f;

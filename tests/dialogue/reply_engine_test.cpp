@@ -2,6 +2,7 @@
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/core/DialogueOutput.h"
+#include "talvir/dialogue/KnowledgeBase.h"
 #include "talvir/dialogue/ReplyEngine.h"
 
 #include <filesystem>
@@ -374,6 +375,42 @@ TEST(ReplyEngineTurn, ALineSentWithAReservedCharacterIsRefusedBeforeAnyTurn)
     EXPECT_EQ(f.engine.send(w("привет")), ReplyEngine::Sent::Turn);
     EXPECT_EQ(f.engine.send(""), ReplyEngine::Sent::NoTurn);
 }
+
+// Building the index of a large knowledge base holds the window for a while: the turn that
+// builds it announces the long work, with the hourglass already shown; a small base's build,
+// the scan of a copy just read and turns on a built index announce nothing.
+struct LongBuildCase {
+    const char* name;
+    std::size_t fillerLines;
+    int announced;
+};
+class ReplyEngineLongBuild : public ::testing::TestWithParam<LongBuildCase> {};
+TEST_P(ReplyEngineLongBuild, OnlyTheTurnThatBuildsALargeIndexAnnouncesIt)
+{
+    TurnFixture f;
+    std::string bytes;
+    for (const auto& line : kWords)
+        bytes += w(line) + "\r\n";
+    for (std::size_t i = 0; i < GetParam().fillerLines; ++i)
+        bytes += "_" + std::to_string(i) + "^;\r\n";
+    f.work.writeBytes("Base/Words.Dat", bytes);
+    ASSERT_TRUE(f.say("ну привет", {2, 1, 1})); // the copy just read is scanned
+    EXPECT_EQ(f.cursor.longWork, 0);
+    ASSERT_TRUE(f.say("как дела", {2, 1, 1})); // the unchanged copy is indexed
+    EXPECT_EQ(f.cursor.longWork, GetParam().announced);
+    if (GetParam().announced)
+        EXPECT_TRUE(f.cursor.busyForLongWork);
+    ASSERT_TRUE(f.say("привет", {2, 1, 1}));
+    EXPECT_EQ(f.cursor.longWork, GetParam().announced);
+    EXPECT_EQ(f.lastLine(), "Привет!");
+}
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ReplyEngineLongBuild,
+    ::testing::Values(LongBuildCase{"Small", 0, 0},
+                      LongBuildCase{"JustBelow", KnowledgeBase::kLongBuildRows - kWords.size() - 1,
+                                    0},
+                      LongBuildCase{"Large", KnowledgeBase::kLongBuildRows - kWords.size(), 1}),
+    test::CaseName());
 
 // Another program changes the knowledge base between two turns; the next turn answers from
 // the file as it is now, however it was changed.

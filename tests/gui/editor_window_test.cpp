@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -180,6 +182,36 @@ TEST_F(EditorWindowTest, ChangingAFieldRemovesTheRestoreCheckMarkRestoringDoesNo
     form->m_restoreAction->setChecked(true);
     editor->m_pathEdit->setText(QStringLiteral("D:\\Txt2.Dat"));
     EXPECT_FALSE(form->m_restoreAction->isChecked());
+}
+
+// In Cpu\Cpu mode a driver tick that can only read the file again (the ENTER variant, or no
+// phrase in the file) stops the driver, still armed; a change of the file or of the
+// editor's fields starts it again.
+TEST_F(EditorWindowTest, TheSelfTalkDriverWaitsWithoutTickingUntilTheFileOrTheFieldsChange)
+{
+    form->m_cpuCpuAction->trigger();
+    QTimer& driver = form->timers().timer(Timer::SelfTalk);
+    form->selfTalkTick(); // the ENTER variant, no file yet
+    EXPECT_TRUE(form->timers().armed(Timer::SelfTalk));
+    EXPECT_FALSE(driver.isActive());
+
+    work.writeUtf8Lines("Txt.Dat", {"Привет"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.isActive(); }, 5000))
+        << "the file's arrival did not wake the driver";
+    form->selfTalkTick();
+    EXPECT_FALSE(driver.isActive());
+    EXPECT_TRUE(form->m_enterButton->isEnabled());
+
+    editor->m_timerVariant->click();
+    EXPECT_TRUE(driver.isActive()) << "a field of the editor changed";
+    work.writeUtf8Lines("Txt.Dat", {""});
+    form->selfTalkTick(); // the timer variant finds no phrase
+    EXPECT_FALSE(driver.isActive());
+    editor->m_pathEdit->setText(QStringLiteral("D:\\Txt2.Dat"));
+    EXPECT_TRUE(driver.isActive());
+
+    form->m_cpuUserAction->trigger();
+    EXPECT_FALSE(form->timers().armed(Timer::SelfTalk));
 }
 
 TEST_F(EditorWindowTest, ModeCommandsSwitchTheMenuTheStatusAndTheTimers)

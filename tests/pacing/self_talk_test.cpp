@@ -122,6 +122,41 @@ INSTANTIATE_TEST_SUITE_P(
                       NoTurnCase{"emptyFirstLine", "\r\n\xcf\xf0\xe8\xe2\xe5\xf2\r\n"}),
     test::CaseName());
 
+// Whether the next tick could do anything the last one did not: the window stops the timer
+// until the file or the editor's fields change when it could not.
+struct WaitCase {
+    const char* name;
+    std::optional<std::string> bytes; // nullopt: no file at all
+    bool timerVariant;
+    bool turnFails;
+    bool waits;
+};
+class SelfTalkWaits : public ::testing::TestWithParam<WaitCase> {};
+TEST_P(SelfTalkWaits, OnlyATickThatFoundAPhraseToTakeIsRepeated)
+{
+    const WaitCase& c = GetParam();
+    SelfTalkFixture f;
+    if (c.bytes)
+        f.work.writeBytes("Txt.Dat", *c.bytes);
+    const auto result = f.selfTalk.tick({kPath, c.timerVariant, 1}, [&](const std::string& file) {
+        if (c.turnFails)
+            throw TalvirError::cannotCreate(file);
+        f.turn()(file);
+    });
+    EXPECT_EQ(result.waitsForChange, c.waits);
+}
+INSTANTIATE_TEST_SUITE_P(
+    SelfTalkDriver, SelfTalkWaits,
+    ::testing::Values(
+        WaitCase{"timerVariantTakesTurns", "\xcf\xf0\xe8\xe2\xe5\xf2\r\n", true, false, false},
+        WaitCase{"timerVariantRetriesAFailedTurn", "\xcf\xf0\xe8\xe2\xe5\xf2\r\n", true, true,
+                 false},
+        WaitCase{"timerVariantMissingFile", std::nullopt, true, false, true},
+        WaitCase{"timerVariantEmptyFirstLine", "\r\n\xcf\xf0\r\n", true, false, true},
+        WaitCase{"enterVariantWithAPhrase", "\xcf\xf0\xe8\xe2\xe5\xf2\r\n", false, false, true},
+        WaitCase{"enterVariantMissingFile", std::nullopt, false, false, true}),
+    test::CaseName());
+
 TEST(SelfTalkDriver, AMissingFileIsReportedOnceNotAtEveryTick)
 {
     SelfTalkFixture f;

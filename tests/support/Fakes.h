@@ -69,7 +69,9 @@ public:
         events.push_back({player, file.filename().string()});
     }
     void stop(Player player) override { events.push_back({player, ""}); }
+    bool audible() override { return audio; }
     std::vector<Event> events;
+    bool audio = true; // whether the machine has an audio output
 };
 
 // Every call of the speech port, in order: "say:<text as UTF-8>" or "stop".
@@ -110,7 +112,14 @@ public:
 class FakeCursor final : public BusyCursor {
 public:
     void setBusy(bool b) override { busy = b; }
+    void longWorkAhead() override
+    {
+        ++longWork;
+        busyForLongWork = busy;
+    }
     bool busy = false;
+    int longWork = 0;             // times long work was announced
+    bool busyForLongWork = false; // whether the hourglass already showed then
 };
 
 class RecordingReporter final : public ErrorReporter {
