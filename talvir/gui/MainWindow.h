@@ -11,6 +11,7 @@
 #include "talvir/core/DialogueOutput.h"
 #include "talvir/dialogue/ReplyEngine.h"
 #include "talvir/dialogue/ReservedGuard.h"
+#include "talvir/gui/MainWindowLink.h"
 #include "talvir/gui/QtPorts.h"
 #include "talvir/gui/SpeechSettings.h"
 #include "talvir/input_aids/WordCompletion.h"
@@ -62,8 +63,9 @@ struct Services {
 };
 
 // The main window: the dialogue pane, the input line, its buttons, the menu and the
-// thirteen timers. Handlers read the widgets, ask the engine and apply what it says.
-class MainWindow : public QMainWindow, private AppearanceWindow {
+// thirteen timers. Handlers read the widgets, ask the engine and apply what it says. The
+// auxiliary windows reach it only through MainWindowLink.
+class MainWindow : public QMainWindow, public MainWindowLink, private AppearanceWindow {
     Q_OBJECT
 public:
     explicit MainWindow(Services services, QWidget* parent = nullptr);
@@ -82,7 +84,7 @@ public:
     void updateControls();
     void showLoadCount();
     void enterPressed();
-    void speak();
+    void speak() override;
     void guardReservedCharacters();
     void removeLastLine();
     void undoLastLine();
@@ -139,14 +141,26 @@ public:
     void probeSpeech();
     void chooseVoice();
 
-    Context& context() { return m_ctx; }
+    Context& context() override { return m_ctx; }
     DialogueOutput& output() { return m_output; }
     gui::QtTimers& timers() { return m_timers; }
     WordCompletion& completion() { return m_completion; }
     QString statusPanel(int index) const;
     void setStatusPanel(int index, const QString& text);
     // Whether F5 appends a completion now, from what panel 0 was last given to show.
-    bool completionKeyOffered() const;
+    bool completionKeyOffered() const override;
+
+    // The rest of what the auxiliary windows ask (MainWindowLink).
+    QString inputText() const override;
+    void setInputText(const QString& text) override;
+    void enableCompletionKey(bool on) override;
+    std::string acceptCompletionTail(const std::string& line, const std::string& tail) override;
+    void giveBackControl() override;
+    void enableMainWindow() override;
+    void clearRestoreMark() override;
+    QFont mainFont() const override;
+    void onInputChanged(QObject* receiver, std::function<void()> changed) override;
+    void onStatusPanelChanged(QObject* receiver, std::function<void()> changed) override;
     // When the idle count next wakes, by the clock it measures its seconds with; nothing
     // while it is not armed.
     std::optional<std::chrono::steady_clock::time_point> nextIdleWake() const;
