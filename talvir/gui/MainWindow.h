@@ -165,57 +165,6 @@ public:
     // while it is not armed.
     std::optional<std::chrono::steady_clock::time_point> nextIdleWake() const;
 
-    // The window's parts. Each keeps its catalogue name as its object name, by which tests
-    // find it; docs/ARCHITECTURE.md maps one to the other.
-    QFrame* m_panePanel = nullptr;
-    QTextEdit* m_dialoguePane = nullptr;
-    QFrame* m_inputPanel = nullptr;
-    QLineEdit* m_inputLine = nullptr;
-    QToolButton* m_cancelButton = nullptr;
-    QToolButton* m_layoutButton = nullptr;
-    QToolButton* m_speakButton = nullptr;
-    QPushButton* m_enterButton = nullptr;
-    QAction* m_layoutShortcut = nullptr; // Ctrl+S, as the layout button's hint promises
-    QLabel* m_statusPanels[3] = {};
-
-    QMenu* m_systemMenu = nullptr; // &Система
-    QAction* m_newDialogueAction = nullptr;
-    QAction* m_completeAction = nullptr;
-    QMenu* m_statisticsMenu = nullptr;
-    QAction* m_incomingAction = nullptr;
-    QAction* m_outgoingAction = nullptr;
-    QAction* m_totalAction = nullptr;
-    QAction* m_undoAction = nullptr;
-    QAction* m_exitAction = nullptr;
-    QMenu* m_settingsMenu = nullptr; // &Настройки
-    QAction* m_windowColourAction = nullptr;
-    QAction* m_paneColourAction = nullptr;
-    QAction* m_inputColourAction = nullptr;
-    QAction* m_captionColourAction = nullptr;
-    QMenu* m_lineColourMenu = nullptr;
-    QAction* m_userColourAction = nullptr;
-    QAction* m_programColourAction = nullptr;
-    QAction* m_inputTextColourAction = nullptr;
-    QMenu* m_fontMenu = nullptr;
-    QAction* m_userFontAction = nullptr;
-    QAction* m_programFontAction = nullptr;
-    QAction* m_inputFontAction = nullptr;
-    QAction* m_restoreAction = nullptr;
-    QMenu* m_serviceMenu = nullptr; // Сервис
-    QAction* m_keyboardAction = nullptr;
-    QAction* m_completionAction = nullptr;
-    QAction* m_fullScreenAction = nullptr;
-    QMenu* m_modeMenu = nullptr;
-    QAction* m_cpuUserAction = nullptr;
-    QAction* m_cpuCpuAction = nullptr;
-    QAction* m_editorAction = nullptr;
-    QAction* m_whyAction = nullptr;     // "Почему такой ответ?"
-    QAction* m_learnedAction = nullptr; // "Выученное..."
-    QAction* m_speechAction = nullptr;  // "Озвучивать реплики", Ctrl+G
-    QAction* m_voiceAction = nullptr;   // "Голос для реплик..."
-    QMenu* m_helpMenu = nullptr;        // С&правка
-    QAction* m_aboutAction = nullptr;
-
     // What the colour and font dialogs hold.
     QColor m_colour;
     QColor m_userColour;    // user's lines
@@ -223,11 +172,6 @@ public:
     QFont m_userFont;       // user's lines
     QFont m_programFont;    // program's lines
     QFont m_inputFont;      // input line
-
-    EditorWindow* m_editorWindow = nullptr;
-    AboutWindow* m_aboutWindow = nullptr;
-    KeyboardWindow* m_keyboardWindow = nullptr;
-    LearnedWindow* m_learnedWindow = nullptr; // made on first use
 
 signals:
     void statusPanelChanged();
@@ -286,6 +230,63 @@ private:
     void layOut(const fullScreen::Layout& layout);
     void layOutForSize(QSize windowSize);
     QSize m_designSize; // the fixed size of the window in its normal state
+
+    // The window's parts. Each keeps its catalogue name as its object name, by which tests
+    // find it; docs/ARCHITECTURE.md maps one to the other. The auxiliary windows reach them
+    // only through MainWindowLink.
+    QFrame* m_panePanel = nullptr;
+    QTextEdit* m_dialoguePane = nullptr;
+    QFrame* m_inputPanel = nullptr;
+    QLineEdit* m_inputLine = nullptr;
+    QToolButton* m_cancelButton = nullptr;
+    QToolButton* m_layoutButton = nullptr;
+    QToolButton* m_speakButton = nullptr;
+    QPushButton* m_enterButton = nullptr;
+    QAction* m_layoutShortcut = nullptr; // Ctrl+S, as the layout button's hint promises
+    QLabel* m_statusPanels[3] = {};
+
+    QMenu* m_systemMenu = nullptr; // &Система
+    QAction* m_newDialogueAction = nullptr;
+    QAction* m_completeAction = nullptr;
+    QMenu* m_statisticsMenu = nullptr;
+    QAction* m_incomingAction = nullptr;
+    QAction* m_outgoingAction = nullptr;
+    QAction* m_totalAction = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_exitAction = nullptr;
+    QMenu* m_settingsMenu = nullptr; // &Настройки
+    QAction* m_windowColourAction = nullptr;
+    QAction* m_paneColourAction = nullptr;
+    QAction* m_inputColourAction = nullptr;
+    QAction* m_captionColourAction = nullptr;
+    QMenu* m_lineColourMenu = nullptr;
+    QAction* m_userColourAction = nullptr;
+    QAction* m_programColourAction = nullptr;
+    QAction* m_inputTextColourAction = nullptr;
+    QMenu* m_fontMenu = nullptr;
+    QAction* m_userFontAction = nullptr;
+    QAction* m_programFontAction = nullptr;
+    QAction* m_inputFontAction = nullptr;
+    QAction* m_restoreAction = nullptr;
+    QMenu* m_serviceMenu = nullptr; // Сервис
+    QAction* m_keyboardAction = nullptr;
+    QAction* m_completionAction = nullptr;
+    QAction* m_fullScreenAction = nullptr;
+    QMenu* m_modeMenu = nullptr;
+    QAction* m_cpuUserAction = nullptr;
+    QAction* m_cpuCpuAction = nullptr;
+    QAction* m_editorAction = nullptr;
+    QAction* m_whyAction = nullptr;     // "Почему такой ответ?"
+    QAction* m_learnedAction = nullptr; // "Выученное..."
+    QAction* m_speechAction = nullptr;  // "Озвучивать реплики", Ctrl+G
+    QAction* m_voiceAction = nullptr;   // "Голос для реплик..."
+    QMenu* m_helpMenu = nullptr;        // С&правка
+    QAction* m_aboutAction = nullptr;
+
+    EditorWindow* m_editorWindow = nullptr;
+    AboutWindow* m_aboutWindow = nullptr;
+    KeyboardWindow* m_keyboardWindow = nullptr;
+    LearnedWindow* m_learnedWindow = nullptr; // made on first use
 
     Services m_services;
     std::unique_ptr<gui::SpeechEngine> m_systemSpeech; // made when first needed
