@@ -9,6 +9,8 @@ Layers, from the bottom up (an include may only point at its own layer or one it
   qtplatform  qtplatform/                  common, settings
   talvir_gui  talvir/gui/                  common, settings, engine, qtplatform
   setup_gui   setup/gui/                   common, settings, setup, qtplatform
+Inside talvir/gui/ only the main window's own files (MainWindow*.cpp) and the program's
+assembly (Program.*) include MainWindow.h; the other windows reach it through MainWindowLink.h.
 Folders must not include each other in a circle. Every suite of tests/.../foo_bar_test.cpp
 is named FooBar or begins with it.
 
@@ -71,6 +73,10 @@ def find_cycles(edges):
     return cycles
 
 
+MAIN_WINDOW = "talvir/gui/MainWindow.h"
+MAIN_WINDOW_OWNERS = re.compile(r"^talvir/gui/(MainWindow\w*\.cpp|Program\.(h|cpp))$")
+
+
 def camel(stem):
     return "".join(part[:1].upper() + part[1:] for part in stem.split("_"))
 
@@ -94,6 +100,8 @@ def check(files):
                     continue
                 if other not in ALLOWED[own]:
                     findings.append(f'{path}: {own} may not include "{target}" ({other})')
+                if target == MAIN_WINDOW and own == "talvir_gui" and not MAIN_WINDOW_OWNERS.match(path):
+                    findings.append(f'{path}: includes "{target}"; a window reaches the main window through MainWindowLink.h')
                 if folder(target) != folder(path):
                     edges.setdefault(folder(path), set()).add(folder(target))
         if path.startswith("tests/") and path.endswith("_test.cpp"):
@@ -134,6 +142,7 @@ def self_test():
         "a new folder cycle": {"talvir/core/C.h": '#include "talvir/dialogue/B.h"\n'},
         "settings including the configuration tool": {"settings/S.h": '#include "setup/R.h"\n'},
         "the configuration tool including Talvir's windows": {"setup/gui/T.cpp": '#include "talvir/gui/QtPorts.h"\n'},
+        "a window including the main window's header": {"talvir/gui/W.cpp": '#include "talvir/gui/MainWindow.h"\n'},
         "a suite not named after its unit": {"tests/dialogue/kb_line_test.cpp": "TEST(Parse, X)\n"},
     }
     for what, change in faults.items():

@@ -6,7 +6,8 @@
 #include "qtplatform/QtText.h"
 #include "talvir/appearance/FallbackPicture.h"
 #include "talvir/appearance/HistoryFold.h"
-#include "talvir/gui/MainWindow.h"
+#include "talvir/core/Context.h"
+#include "talvir/gui/MainWindowLink.h"
 #include "talvir/gui/WidgetStyle.h"
 
 #include <QCloseEvent>
@@ -56,7 +57,7 @@ QFrame* frame(QWidget* parent, const char* name, QRect geometry, int style)
 
 } // namespace
 
-AboutWindow::AboutWindow(MainWindow& main, QWidget* parent)
+AboutWindow::AboutWindow(MainWindowLink& main, QWidget* parent)
     : QWidget(parent, Qt::Window), m_main(main)
 {
     setObjectName(QStringLiteral("Form3"));
@@ -173,8 +174,7 @@ void AboutWindow::toggleHistory()
 
 void AboutWindow::closeAbout()
 {
-    m_main.timers().arm(Timer::ControlState);
-    m_main.setEnabled(true);
+    m_main.giveBackControl();
     hide();
 }
 

@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace talvir {
 
-class MainWindow;
+class MainWindowLink;
 
 // "О программе": the credits with the developer's picture and, folded out below them on
 // request, the program's history from ReadMe.Txt. While it is open the main window is
@@ -17,7 +17,7 @@ class MainWindow;
 class AboutWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit AboutWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit AboutWindow(MainWindowLink& main, QWidget* parent = nullptr);
 
     // The window's height as the fold counts it: the outer height with its caption and
     // borders (187 folded, 335 unfolded).
@@ -44,7 +44,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    MainWindow& m_main;
+    MainWindowLink& m_main;
     int m_outerHeight = 0;
 };
 

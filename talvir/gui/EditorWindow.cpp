@@ -4,11 +4,11 @@
 #include "common/ErrorReporter.h"
 #include "qtplatform/InputValidator.h"
 #include "qtplatform/QtText.h"
-#include "talvir/gui/MainWindow.h"
+#include "talvir/core/Context.h"
+#include "talvir/gui/MainWindowLink.h"
 #include "talvir/gui/SpinEdit.h"
 #include "talvir/pacing/ExternalFileSettings.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -34,7 +34,7 @@ void highlightTextBackground(QWidget* w)
 }
 } // namespace
 
-EditorWindow::EditorWindow(MainWindow& main, QWidget* parent)
+EditorWindow::EditorWindow(MainWindowLink& main, QWidget* parent)
     : QWidget(parent, Qt::Window), m_main(main)
 {
     setObjectName(QStringLiteral("Form2"));
@@ -43,7 +43,7 @@ EditorWindow::EditorWindow(MainWindow& main, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientWidth, kClientHeight);
-    setFont(m_main.font());
+    setFont(m_main.mainFont());
 
     m_bevel = new QFrame(this);
     m_bevel->setObjectName(QStringLiteral("Bevel1"));
@@ -142,8 +142,8 @@ void EditorWindow::chooseTimerVariant()
 
 void EditorWindow::pathChanged()
 {
-    if (!m_restoring && m_main.m_restoreAction)
-        m_main.m_restoreAction->setChecked(false);
+    if (!m_restoring)
+        m_main.clearRestoreMark();
 }
 
 void EditorWindow::periodChanged()
@@ -170,7 +170,7 @@ void EditorWindow::cancel()
 
 void EditorWindow::leave()
 {
-    m_main.setEnabled(true);
+    m_main.enableMainWindow();
     hide();
 }
 

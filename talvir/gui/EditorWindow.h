@@ -11,7 +11,7 @@ class QRadioButton;
 
 namespace talvir {
 
-class MainWindow;
+class MainWindowLink;
 namespace gui {
 class SpinEdit;
 }
@@ -21,7 +21,7 @@ class SpinEdit;
 class EditorWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit EditorWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit EditorWindow(MainWindowLink& main, QWidget* parent = nullptr);
 
     // Shown by the main window's "Ре&дактор" with these field values.
     void showWith(const QString& path, int spin);
@@ -55,7 +55,7 @@ private:
     // Hands the fields as they stand to self-talk (Context::editorFields).
     void publishFields();
 
-    MainWindow& m_main;
+    MainWindowLink& m_main;
     bool m_restoring = false;
 };
 

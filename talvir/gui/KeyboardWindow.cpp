@@ -4,7 +4,8 @@
 #include "common/Cp1251.h"
 #include "common/ErrorReporter.h"
 #include "qtplatform/QtText.h"
-#include "talvir/gui/MainWindow.h"
+#include "talvir/core/Context.h"
+#include "talvir/gui/MainWindowLink.h"
 #include "talvir/gui/WidgetStyle.h"
 
 #include <QAction>
@@ -13,7 +14,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -96,7 +96,7 @@ void whiteTitle(QGroupBox* box)
 
 } // namespace
 
-KeyboardWindow::KeyboardWindow(MainWindow& main, QWidget* parent)
+KeyboardWindow::KeyboardWindow(MainWindowLink& main, QWidget* parent)
     : QMainWindow(parent), m_main(main)
 {
     setObjectName(QStringLiteral("Form4"));
@@ -142,14 +142,12 @@ KeyboardWindow::KeyboardWindow(MainWindow& main, QWidget* parent)
 
     // The keys follow the line and panel 0 through their change signals rather than by
     // polling; m_followingInput says whether they do.
-    connect(m_main.m_inputLine, &QLineEdit::textChanged, this, [this] {
+    const auto follow = [this] {
         if (m_followingInput)
             updateKeys();
-    });
-    connect(&m_main, &MainWindow::statusPanelChanged, this, [this] {
-        if (m_followingInput)
-            updateKeys();
-    });
+    };
+    m_main.onInputChanged(this, follow);
+    m_main.onStatusPanelChanged(this, follow);
     guarded([this] { initialise(); });
 }
 
@@ -247,36 +245,35 @@ void KeyboardWindow::showKeyboard(const std::string& completionTail)
 
 void KeyboardWindow::updateKeys()
 {
-    const auto keys = VirtualKeyboard::keys(fromQtLossy(m_main.m_inputLine->text()),
-                                            m_main.completionKeyOffered());
+    const auto keys =
+        VirtualKeyboard::keys(fromQtLossy(m_main.inputText()), m_main.completionKeyOffered());
     m_backspaceKey->setEnabled(keys.editKeysEnabled);
     m_enterKey->setEnabled(keys.editKeysEnabled);
-    m_main.m_completeAction->setEnabled(keys.completionKeyEnabled);
+    m_main.enableCompletionKey(keys.completionKeyEnabled);
 }
 
 void KeyboardWindow::hideKeyboard()
 {
     m_followingInput = false;
-    m_main.timers().arm(Timer::ControlState);
-    m_main.setEnabled(true);
+    m_main.giveBackControl();
     hide();
 }
 
 void KeyboardWindow::writeInput(const std::string& line)
 {
     // Writing the same text back is no change of the line.
-    if (fromQtLossy(m_main.m_inputLine->text()) != line)
-        m_main.m_inputLine->setText(toQt(line));
+    if (fromQtLossy(m_main.inputText()) != line)
+        m_main.setInputText(toQt(line));
 }
 
 void KeyboardWindow::typeSign(char sign)
 {
-    writeInput(VirtualKeyboard::typeSign(fromQtLossy(m_main.m_inputLine->text()), sign));
+    writeInput(VirtualKeyboard::typeSign(fromQtLossy(m_main.inputText()), sign));
 }
 
 void KeyboardWindow::typeLetter(char lowerCaseLetter)
 {
-    writeInput(m_keyboard.typeLetter(fromQtLossy(m_main.m_inputLine->text()), lowerCaseLetter));
+    writeInput(m_keyboard.typeLetter(fromQtLossy(m_main.inputText()), lowerCaseLetter));
 }
 
 void KeyboardWindow::typeSpace()
@@ -286,7 +283,7 @@ void KeyboardWindow::typeSpace()
 
 void KeyboardWindow::backspace()
 {
-    writeInput(VirtualKeyboard::backspace(fromQtLossy(m_main.m_inputLine->text())));
+    writeInput(VirtualKeyboard::backspace(fromQtLossy(m_main.inputText())));
 }
 
 void KeyboardWindow::sendLine()
@@ -302,8 +299,8 @@ void KeyboardWindow::toggleCapsLock()
 
 void KeyboardWindow::typeCompletion()
 {
-    const std::string text = fromQtLossy(m_main.m_inputLine->text());
-    writeInput(m_main.completion().accept(text, m_completionCopy));
+    const std::string text = fromQtLossy(m_main.inputText());
+    writeInput(m_main.acceptCompletionTail(text, m_completionCopy));
 }
 
 bool KeyboardWindow::eventFilter(QObject* watched, QEvent* event)

@@ -13,14 +13,14 @@ class QToolButton;
 
 namespace talvir {
 
-class MainWindow;
+class MainWindowLink;
 
 // "Виртуальная клавиатура": the on-screen Russian keyboard. Every key edits the end of the
 // main window's input line; the main window stays disabled while the keyboard is shown.
 class KeyboardWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit KeyboardWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit KeyboardWindow(MainWindowLink& main, QWidget* parent = nullptr);
 
     // The last opening steps of the main window's "Вызвать виртуальную клавиатуру".
     // completionTail is what the keyboard's F5 appends until the next opening.
@@ -66,7 +66,7 @@ private:
     void writeInput(const std::string& line);
     void guarded(const std::function<void()>& handler);
 
-    MainWindow& m_main;
+    MainWindowLink& m_main;
     VirtualKeyboard m_keyboard;
     bool m_followingInput = false;
     std::string m_completionCopy;

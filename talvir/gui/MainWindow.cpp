@@ -482,6 +482,58 @@ bool MainWindow::completionKeyOffered() const
     return offersCompletionKey(m_panel0, m_completion.suggestionShown());
 }
 
+QString MainWindow::inputText() const
+{
+    return m_inputLine->text();
+}
+
+void MainWindow::setInputText(const QString& text)
+{
+    m_inputLine->setText(text);
+}
+
+void MainWindow::enableCompletionKey(bool on)
+{
+    m_completeAction->setEnabled(on);
+}
+
+std::string MainWindow::acceptCompletionTail(const std::string& line, const std::string& tail)
+{
+    return m_completion.accept(line, tail);
+}
+
+void MainWindow::giveBackControl()
+{
+    m_timers.arm(Timer::ControlState);
+    setEnabled(true);
+}
+
+void MainWindow::enableMainWindow()
+{
+    setEnabled(true);
+}
+
+void MainWindow::clearRestoreMark()
+{
+    if (m_restoreAction)
+        m_restoreAction->setChecked(false);
+}
+
+QFont MainWindow::mainFont() const
+{
+    return font();
+}
+
+void MainWindow::onInputChanged(QObject* receiver, std::function<void()> changed)
+{
+    connect(m_inputLine, &QLineEdit::textChanged, receiver, std::move(changed));
+}
+
+void MainWindow::onStatusPanelChanged(QObject* receiver, std::function<void()> changed)
+{
+    connect(this, &MainWindow::statusPanelChanged, receiver, std::move(changed));
+}
+
 void MainWindow::showInPanel0(Panel0 kind, const QString& text)
 {
     m_panel0 = kind;

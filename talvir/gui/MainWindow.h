@@ -11,6 +11,7 @@
 #include "talvir/core/DialogueOutput.h"
 #include "talvir/dialogue/ReplyEngine.h"
 #include "talvir/dialogue/ReservedGuard.h"
+#include "talvir/gui/MainWindowLink.h"
 #include "talvir/gui/QtPorts.h"
 #include "talvir/gui/SpeechSettings.h"
 #include "talvir/input_aids/WordCompletion.h"
@@ -64,8 +65,9 @@ struct Services {
 };
 
 // The main window: the dialogue pane, the input line, its buttons, the menu and the
-// thirteen timers. Handlers read the widgets, ask the engine and apply what it says.
-class MainWindow : public QMainWindow, private AppearanceWindow {
+// thirteen timers. Handlers read the widgets, ask the engine and apply what it says. The
+// auxiliary windows reach it only through MainWindowLink.
+class MainWindow : public QMainWindow, public MainWindowLink, private AppearanceWindow {
     Q_OBJECT
 public:
     explicit MainWindow(Services services, QWidget* parent = nullptr);
@@ -84,7 +86,7 @@ public:
     void updateControls();
     void showLoadCount();
     void enterPressed();
-    void speak();
+    void speak() override;
     void guardReservedCharacters();
     void removeLastLine();
     void undoLastLine();
@@ -144,68 +146,29 @@ public:
     void probeSpeech();
     void chooseVoice();
 
-    Context& context() { return m_ctx; }
+    Context& context() override { return m_ctx; }
     DialogueOutput& output() { return m_output; }
     gui::QtTimers& timers() { return m_timers; }
     WordCompletion& completion() { return m_completion; }
     QString statusPanel(int index) const;
     void setStatusPanel(int index, const QString& text);
     // Whether F5 appends a completion now, from what panel 0 was last given to show.
-    bool completionKeyOffered() const;
+    bool completionKeyOffered() const override;
+
+    // The rest of what the auxiliary windows ask (MainWindowLink).
+    QString inputText() const override;
+    void setInputText(const QString& text) override;
+    void enableCompletionKey(bool on) override;
+    std::string acceptCompletionTail(const std::string& line, const std::string& tail) override;
+    void giveBackControl() override;
+    void enableMainWindow() override;
+    void clearRestoreMark() override;
+    QFont mainFont() const override;
+    void onInputChanged(QObject* receiver, std::function<void()> changed) override;
+    void onStatusPanelChanged(QObject* receiver, std::function<void()> changed) override;
     // When the idle count next wakes, by the clock it measures its seconds with; nothing
     // while it is not armed.
     std::optional<std::chrono::steady_clock::time_point> nextIdleWake() const;
-
-    // The window's parts. Each keeps its catalogue name as its object name, by which tests
-    // find it; docs/ARCHITECTURE.md maps one to the other.
-    QFrame* m_panePanel = nullptr;
-    QTextEdit* m_dialoguePane = nullptr;
-    QFrame* m_inputPanel = nullptr;
-    QLineEdit* m_inputLine = nullptr;
-    QToolButton* m_cancelButton = nullptr;
-    QToolButton* m_layoutButton = nullptr;
-    QToolButton* m_speakButton = nullptr;
-    QPushButton* m_enterButton = nullptr;
-    QAction* m_layoutShortcut = nullptr; // Ctrl+S, as the layout button's hint promises
-    QLabel* m_statusPanels[3] = {};
-
-    QMenu* m_systemMenu = nullptr; // &Система
-    QAction* m_newDialogueAction = nullptr;
-    QAction* m_completeAction = nullptr;
-    QMenu* m_statisticsMenu = nullptr;
-    QAction* m_incomingAction = nullptr;
-    QAction* m_outgoingAction = nullptr;
-    QAction* m_totalAction = nullptr;
-    QAction* m_undoAction = nullptr;
-    QAction* m_exitAction = nullptr;
-    QMenu* m_settingsMenu = nullptr; // &Настройки
-    QAction* m_windowColourAction = nullptr;
-    QAction* m_paneColourAction = nullptr;
-    QAction* m_inputColourAction = nullptr;
-    QAction* m_captionColourAction = nullptr;
-    QMenu* m_lineColourMenu = nullptr;
-    QAction* m_userColourAction = nullptr;
-    QAction* m_programColourAction = nullptr;
-    QAction* m_inputTextColourAction = nullptr;
-    QMenu* m_fontMenu = nullptr;
-    QAction* m_userFontAction = nullptr;
-    QAction* m_programFontAction = nullptr;
-    QAction* m_inputFontAction = nullptr;
-    QAction* m_restoreAction = nullptr;
-    QMenu* m_serviceMenu = nullptr; // Сервис
-    QAction* m_keyboardAction = nullptr;
-    QAction* m_completionAction = nullptr;
-    QAction* m_fullScreenAction = nullptr;
-    QMenu* m_modeMenu = nullptr;
-    QAction* m_cpuUserAction = nullptr;
-    QAction* m_cpuCpuAction = nullptr;
-    QAction* m_editorAction = nullptr;
-    QAction* m_whyAction = nullptr;     // "Почему такой ответ?"
-    QAction* m_learnedAction = nullptr; // "Выученное..."
-    QAction* m_speechAction = nullptr;  // "Озвучивать реплики", Ctrl+G
-    QAction* m_voiceAction = nullptr;   // "Голос для реплик..."
-    QMenu* m_helpMenu = nullptr;        // С&правка
-    QAction* m_aboutAction = nullptr;
 
     // What the colour and font dialogs hold.
     QColor m_colour;
@@ -214,11 +177,6 @@ public:
     QFont m_userFont;       // user's lines
     QFont m_programFont;    // program's lines
     QFont m_inputFont;      // input line
-
-    EditorWindow* m_editorWindow = nullptr;
-    AboutWindow* m_aboutWindow = nullptr;
-    KeyboardWindow* m_keyboardWindow = nullptr;
-    LearnedWindow* m_learnedWindow = nullptr; // made on first use
 
 signals:
     void statusPanelChanged();
@@ -277,6 +235,63 @@ private:
     void layOut(const fullScreen::Layout& layout);
     void layOutForSize(QSize windowSize);
     QSize m_designSize; // the fixed size of the window in its normal state
+
+    // The window's parts. Each keeps its catalogue name as its object name, by which tests
+    // find it; docs/ARCHITECTURE.md maps one to the other. The auxiliary windows reach them
+    // only through MainWindowLink.
+    QFrame* m_panePanel = nullptr;
+    QTextEdit* m_dialoguePane = nullptr;
+    QFrame* m_inputPanel = nullptr;
+    QLineEdit* m_inputLine = nullptr;
+    QToolButton* m_cancelButton = nullptr;
+    QToolButton* m_layoutButton = nullptr;
+    QToolButton* m_speakButton = nullptr;
+    QPushButton* m_enterButton = nullptr;
+    QAction* m_layoutShortcut = nullptr; // Ctrl+S, as the layout button's hint promises
+    QLabel* m_statusPanels[3] = {};
+
+    QMenu* m_systemMenu = nullptr; // &Система
+    QAction* m_newDialogueAction = nullptr;
+    QAction* m_completeAction = nullptr;
+    QMenu* m_statisticsMenu = nullptr;
+    QAction* m_incomingAction = nullptr;
+    QAction* m_outgoingAction = nullptr;
+    QAction* m_totalAction = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_exitAction = nullptr;
+    QMenu* m_settingsMenu = nullptr; // &Настройки
+    QAction* m_windowColourAction = nullptr;
+    QAction* m_paneColourAction = nullptr;
+    QAction* m_inputColourAction = nullptr;
+    QAction* m_captionColourAction = nullptr;
+    QMenu* m_lineColourMenu = nullptr;
+    QAction* m_userColourAction = nullptr;
+    QAction* m_programColourAction = nullptr;
+    QAction* m_inputTextColourAction = nullptr;
+    QMenu* m_fontMenu = nullptr;
+    QAction* m_userFontAction = nullptr;
+    QAction* m_programFontAction = nullptr;
+    QAction* m_inputFontAction = nullptr;
+    QAction* m_restoreAction = nullptr;
+    QMenu* m_serviceMenu = nullptr; // Сервис
+    QAction* m_keyboardAction = nullptr;
+    QAction* m_completionAction = nullptr;
+    QAction* m_fullScreenAction = nullptr;
+    QMenu* m_modeMenu = nullptr;
+    QAction* m_cpuUserAction = nullptr;
+    QAction* m_cpuCpuAction = nullptr;
+    QAction* m_editorAction = nullptr;
+    QAction* m_whyAction = nullptr;     // "Почему такой ответ?"
+    QAction* m_learnedAction = nullptr; // "Выученное..."
+    QAction* m_speechAction = nullptr;  // "Озвучивать реплики", Ctrl+G
+    QAction* m_voiceAction = nullptr;   // "Голос для реплик..."
+    QMenu* m_helpMenu = nullptr;        // С&правка
+    QAction* m_aboutAction = nullptr;
+
+    EditorWindow* m_editorWindow = nullptr;
+    AboutWindow* m_aboutWindow = nullptr;
+    KeyboardWindow* m_keyboardWindow = nullptr;
+    LearnedWindow* m_learnedWindow = nullptr; // made on first use
 
     Services m_services;
     std::unique_ptr<gui::SpeechEngine> m_systemSpeech; // made when first needed

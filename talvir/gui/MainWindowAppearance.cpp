@@ -277,12 +277,13 @@ static QFont& heldFont(MainWindow& f, AppearanceTarget::Font which)
 }
 
 template <class Change>
-static void changeFont(MainWindow& f, AppearanceTarget::Font which, Change change)
+static void changeFont(MainWindow& f, QLineEdit& inputLine, AppearanceTarget::Font which,
+                       Change change)
 {
     if (which == AppearanceTarget::Font::InputLine) {
-        QFont input = f.m_inputLine->font();
+        QFont input = inputLine.font();
         change(input);
-        f.m_inputLine->setFont(input);
+        inputLine.setFont(input);
     } else {
         change(heldFont(f, which));
     }
@@ -292,7 +293,7 @@ static void changeFont(MainWindow& f, AppearanceTarget::Font which, Change chang
 // over weight and slant; a new family, weight or slant replaces it.
 void MainWindow::setFace(Font which, const std::string& face)
 {
-    changeFont(*this, which, [&](QFont& f) {
+    changeFont(*this, *m_inputLine, which, [&](QFont& f) {
         f.setFamily(toQt(face));
         f.setStyleName(QString());
     });
@@ -300,7 +301,7 @@ void MainWindow::setFace(Font which, const std::string& face)
 
 void MainWindow::setStyle(Font which, settings::FontStyle style)
 {
-    changeFont(*this, which, [&](QFont& f) {
+    changeFont(*this, *m_inputLine, which, [&](QFont& f) {
         f.setStyleName(QString());
         f.setBold(style.bold);
         f.setItalic(style.italic);
@@ -310,7 +311,7 @@ void MainWindow::setStyle(Font which, settings::FontStyle style)
 void MainWindow::setSize(Font which, int points)
 {
     if (points > 0)
-        changeFont(*this, which, [&](QFont& f) { f.setPointSize(points); });
+        changeFont(*this, *m_inputLine, which, [&](QFont& f) { f.setPointSize(points); });
 }
 
 } // namespace talvir

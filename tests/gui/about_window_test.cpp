@@ -1,3 +1,4 @@
+#include "support/MainWindowParts.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/AboutWindow.h"
 #include "talvir/gui/MainWindow.h"
@@ -72,7 +73,7 @@ TEST_F(AboutWindowTest, OpeningDisablesTheMainWindowAndStopsItsTimerClosingGives
 {
     create();
     form->show();
-    form->m_aboutAction->trigger();
+    test::parts::aboutAction(*form)->trigger();
     EXPECT_TRUE(about->isVisible());
     EXPECT_TRUE(about->isEnabled());
     ASSERT_NE(about->windowHandle(), nullptr);
@@ -89,7 +90,7 @@ TEST_F(AboutWindowTest, OpeningDisablesTheMainWindowAndStopsItsTimerClosingGives
 TEST_F(AboutWindowTest, HistoryUnfoldsFoldsAndUnfoldsReadingTheFileAnewAtEveryPress)
 {
     create();
-    form->m_aboutAction->trigger();
+    test::parts::aboutAction(*form)->trigger();
     about->m_historyButton->click();
     EXPECT_EQ(about->outerHeight(), 335);
     EXPECT_EQ(about->height(), 301);
@@ -110,12 +111,12 @@ TEST_F(AboutWindowTest, HistoryUnfoldsFoldsAndUnfoldsReadingTheFileAnewAtEveryPr
 TEST_F(AboutWindowTest, ClosedUnfoldedItReopensFoldedWithTheTextReadLast)
 {
     create();
-    form->m_aboutAction->trigger();
+    test::parts::aboutAction(*form)->trigger();
     about->m_historyButton->click();
     ASSERT_EQ(about->outerHeight(), 335);
     about->m_closeButton->click();
     work.writeUtf8Lines("ReadMe.Txt", {"Другой текст"});
-    form->m_aboutAction->trigger();
+    test::parts::aboutAction(*form)->trigger();
     EXPECT_EQ(about->outerHeight(), 187);
     EXPECT_EQ(about->height(), 153);
     EXPECT_EQ(memo(), QStringLiteral("Версия 1.0\nПервая версия."));
@@ -125,7 +126,7 @@ TEST_F(AboutWindowTest, WithoutReadMeEachPressShowsOneErrorAndTheWindowStaysUsab
 {
     std::filesystem::remove(work.path() / "ReadMe.Txt");
     create();
-    form->m_aboutAction->trigger();
+    test::parts::aboutAction(*form)->trigger();
     about->m_historyButton->click();
     EXPECT_EQ(errors.messages, std::vector<std::string>{"Cannot open file ReadMe.Txt"});
     EXPECT_EQ(about->outerHeight(), 187);
@@ -141,14 +142,14 @@ TEST_F(AboutWindowTest, WithoutReadMeEachPressShowsOneErrorAndTheWindowStaysUsab
 TEST_F(AboutWindowTest, AWindowManagerCloseGoesTheWayOfClose)
 {
     create();
-    form->m_aboutAction->trigger();
+    test::parts::aboutAction(*form)->trigger();
     ASSERT_FALSE(form->isEnabled());
     about->close(); // what Alt+F4 or the task bar asks for
     EXPECT_FALSE(about->isVisible());
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(t1Armed());
     // It opens again as usual.
-    form->m_aboutAction->trigger();
+    test::parts::aboutAction(*form)->trigger();
     EXPECT_TRUE(about->isVisible());
 }
 

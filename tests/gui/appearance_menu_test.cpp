@@ -1,5 +1,6 @@
 #include "common/TextFiles.h"
 #include "support/CaseNames.h"
+#include "support/MainWindowParts.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/EditorWindow.h"
 #include "talvir/gui/MainWindow.h"
@@ -71,16 +72,16 @@ struct AppearanceMenu : ::testing::Test, test::WindowWorld {
     }
     LineLook line(int n) const
     {
-        const QTextBlock block = form->m_dialoguePane->document()->findBlockByNumber(n);
+        const QTextBlock block = test::parts::dialoguePane(*form)->document()->findBlockByNumber(n);
         const QTextCharFormat f = block.begin().fragment().charFormat();
         return {f.foreground().color(), f.font().family(), f.font().pointSizeF(), f.font().bold(),
                 f.font().italic()};
     }
     void selectLine(int n)
     {
-        QTextCursor c(form->m_dialoguePane->document()->findBlockByNumber(n));
+        QTextCursor c(test::parts::dialoguePane(*form)->document()->findBlockByNumber(n));
         c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        form->m_dialoguePane->setTextCursor(c);
+        test::parts::dialoguePane(*form)->setTextCursor(c);
     }
     void userLine(const char* utf8) { form->output().showUserLine(test::w(utf8)); }
     void programLine(const char* utf8)
@@ -99,26 +100,26 @@ struct AppearanceMenu : ::testing::Test, test::WindowWorld {
     Look look() const
     {
         return {colour(form.get(), QPalette::Window),
-                colour(form->m_dialoguePane, QPalette::Base),
-                colour(form->m_inputLine, QPalette::Base),
-                colour(form->m_inputLine, QPalette::Text),
-                colour(form->m_speakButton, QPalette::ButtonText),
-                colour(form->m_cancelButton, QPalette::ButtonText),
-                colour(form->m_layoutButton, QPalette::ButtonText),
+                colour(test::parts::dialoguePane(*form), QPalette::Base),
+                colour(test::parts::inputLine(*form), QPalette::Base),
+                colour(test::parts::inputLine(*form), QPalette::Text),
+                colour(test::parts::speakButton(*form), QPalette::ButtonText),
+                colour(test::parts::cancelButton(*form), QPalette::ButtonText),
+                colour(test::parts::layoutButton(*form), QPalette::ButtonText),
                 form->m_colour,
                 form->m_userColour,
                 form->m_programColour,
                 form->m_userFont,
                 form->m_programFont,
                 form->m_inputFont,
-                form->m_inputLine->font(),
-                form->m_dialoguePane->toHtml()};
+                test::parts::inputLine(*form)->font(),
+                test::parts::dialoguePane(*form)->toHtml()};
     }
 };
 
 struct CancelCase {
     const char* name;
-    QAction* MainWindow::*item;
+    QAction* (*item)(const MainWindow&);
     int colourRuns;
     int fontRuns;
 };
@@ -136,30 +137,30 @@ TEST_P(AppearanceMenuCancel, OnlyRemovesTheRestoreMark)
         dialogs.colours.push_back(std::nullopt);
     for (int i = 0; i < c.fontRuns; ++i)
         dialogs.fonts.push_back(std::nullopt);
-    ASSERT_TRUE(form->m_restoreAction->isChecked());
-    (form.get()->*c.item)->trigger();
-    EXPECT_FALSE(form->m_restoreAction->isChecked());
+    ASSERT_TRUE(test::parts::restoreAction(*form)->isChecked());
+    c.item(*form)->trigger();
+    EXPECT_FALSE(test::parts::restoreAction(*form)->isChecked());
     EXPECT_TRUE(look() == before);
     EXPECT_TRUE(dialogs.colours.empty() && dialogs.fonts.empty()) << "a run was not offered";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, AppearanceMenuCancel,
-    ::testing::Values(CancelCase{"N6", &MainWindow::m_windowColourAction, 1, 0},
-                      CancelCase{"N21", &MainWindow::m_paneColourAction, 1, 0},
-                      CancelCase{"N16", &MainWindow::m_inputColourAction, 1, 0},
-                      CancelCase{"N9", &MainWindow::m_captionColourAction, 3, 0},
-                      CancelCase{"User1", &MainWindow::m_userColourAction, 1, 0},
-                      CancelCase{"Cpu1", &MainWindow::m_programColourAction, 1, 0},
-                      CancelCase{"Mystring2", &MainWindow::m_inputTextColourAction, 1, 0},
-                      CancelCase{"User2", &MainWindow::m_userFontAction, 0, 1},
-                      CancelCase{"Cpu2", &MainWindow::m_programFontAction, 0, 1},
-                      CancelCase{"Mystring1", &MainWindow::m_inputFontAction, 0, 1}),
+    ::testing::Values(CancelCase{"N6", &test::parts::windowColourAction, 1, 0},
+                      CancelCase{"N21", &test::parts::paneColourAction, 1, 0},
+                      CancelCase{"N16", &test::parts::inputColourAction, 1, 0},
+                      CancelCase{"N9", &test::parts::captionColourAction, 3, 0},
+                      CancelCase{"User1", &test::parts::userColourAction, 1, 0},
+                      CancelCase{"Cpu1", &test::parts::programColourAction, 1, 0},
+                      CancelCase{"Mystring2", &test::parts::inputTextColourAction, 1, 0},
+                      CancelCase{"User2", &test::parts::userFontAction, 0, 1},
+                      CancelCase{"Cpu2", &test::parts::programFontAction, 0, 1},
+                      CancelCase{"Mystring1", &test::parts::inputFontAction, 0, 1}),
     test::CaseName());
 
 struct ColourCase {
     const char* name;
-    QAction* MainWindow::*item;
+    QAction* (*item)(const MainWindow&);
     std::function<QColor(MainWindow&)> changed;
 };
 
@@ -170,40 +171,46 @@ TEST_P(AppearanceMenuColour, ConfirmedColourGoesToItsControlAndStaysInColorDialo
 {
     const QColor chosen(10, 120, 230);
     dialogs.colours.push_back(chosen);
-    (form.get()->*GetParam().item)->trigger();
+    GetParam().item(*form)->trigger();
     EXPECT_EQ(GetParam().changed(*form), chosen);
     EXPECT_EQ(form->m_colour, chosen);
     EXPECT_EQ(dialogs.colourShown, std::vector<QColor>{QColor(Qt::black)});
-    EXPECT_FALSE(form->m_restoreAction->isChecked());
+    EXPECT_FALSE(test::parts::restoreAction(*form)->isChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, AppearanceMenuColour,
     ::testing::Values(
-        ColourCase{"N6 window", &MainWindow::m_windowColourAction,
+        ColourCase{"N6 window", &test::parts::windowColourAction,
                    [](MainWindow& f) { return f.palette().color(QPalette::Window); }},
-        ColourCase{"N21 pane", &MainWindow::m_paneColourAction,
-                   [](MainWindow& f) { return f.m_dialoguePane->palette().color(QPalette::Base); }},
-        ColourCase{"N16 input", &MainWindow::m_inputColourAction,
-                   [](MainWindow& f) { return f.m_inputLine->palette().color(QPalette::Base); }},
-        ColourCase{"Mystring2 input text", &MainWindow::m_inputTextColourAction,
-                   [](MainWindow& f) { return f.m_inputLine->palette().color(QPalette::Text); }}),
+        ColourCase{"N21 pane", &test::parts::paneColourAction,
+                   [](MainWindow& f) {
+                       return test::parts::dialoguePane(f)->palette().color(QPalette::Base);
+                   }},
+        ColourCase{"N16 input", &test::parts::inputColourAction,
+                   [](MainWindow& f) {
+                       return test::parts::inputLine(f)->palette().color(QPalette::Base);
+                   }},
+        ColourCase{"Mystring2 input text", &test::parts::inputTextColourAction,
+                   [](MainWindow& f) {
+                       return test::parts::inputLine(f)->palette().color(QPalette::Text);
+                   }}),
     test::CaseName());
 
 TEST_F(AppearanceMenu, TheWindowColourLeavesTheMenuBarAndTheStatusBarAsTheSystemPaintsThem)
 {
     const QColor system = QApplication::palette().color(QPalette::Window);
     dialogs.colours.push_back(QColor(0, 0, 128));
-    form->m_windowColourAction->trigger();
+    test::parts::windowColourAction(*form)->trigger();
     EXPECT_EQ(colour(form.get(), QPalette::Window), QColor(0, 0, 128));
     EXPECT_EQ(colour(form->menuBar(), QPalette::Window), system);
     EXPECT_EQ(colour(form->statusBar(), QPalette::Window), system);
-    EXPECT_EQ(colour(form->m_statusPanels[1], QPalette::Window), system);
+    EXPECT_EQ(colour(test::parts::statusPanel(*form, 1), QPalette::Window), system);
     // What is painted: the window's client area navy, the empty first status panel not.
     const QImage shot = form->grab().toImage();
     const QPoint client = form->centralWidget()->geometry().topLeft() + QPoint(1, 320);
     EXPECT_EQ(shot.pixelColor(client), QColor(0, 0, 128));
-    const QLabel* panel = form->m_statusPanels[0];
+    const QLabel* panel = test::parts::statusPanel(*form, 0);
     ASSERT_TRUE(panel->text().isEmpty());
     const QPoint inPanel = panel->mapTo(form.get(), panel->rect().center());
     EXPECT_EQ(shot.pixelColor(inPanel), system);
@@ -212,12 +219,12 @@ TEST_F(AppearanceMenu, TheWindowColourLeavesTheMenuBarAndTheStatusBarAsTheSystem
 TEST_F(AppearanceMenu, N9WithTheSecondRunCancelledLeavesCancelAsItWas)
 {
     const QColor first(200, 0, 0), third(0, 0, 200);
-    const QColor cancelBefore = colour(form->m_cancelButton, QPalette::ButtonText);
+    const QColor cancelBefore = colour(test::parts::cancelButton(*form), QPalette::ButtonText);
     dialogs.colours = {first, std::nullopt, third};
-    form->m_captionColourAction->trigger();
-    EXPECT_EQ(colour(form->m_speakButton, QPalette::ButtonText), first);
-    EXPECT_EQ(colour(form->m_cancelButton, QPalette::ButtonText), cancelBefore);
-    EXPECT_EQ(colour(form->m_layoutButton, QPalette::ButtonText), third);
+    test::parts::captionColourAction(*form)->trigger();
+    EXPECT_EQ(colour(test::parts::speakButton(*form), QPalette::ButtonText), first);
+    EXPECT_EQ(colour(test::parts::cancelButton(*form), QPalette::ButtonText), cancelBefore);
+    EXPECT_EQ(colour(test::parts::layoutButton(*form), QPalette::ButtonText), third);
     // Each run opens on what the dialog holds then: the second and third on the first's.
     EXPECT_EQ(dialogs.colourShown, (std::vector<QColor>{Qt::black, first, first}));
 }
@@ -227,9 +234,10 @@ TEST_F(AppearanceMenu, AColourChosenWithN6IsOfferedFirstByTheNextCommandsOfColor
     const QColor chosen(1, 2, 3);
     dialogs.colours = {chosen,       std::nullopt, std::nullopt, std::nullopt,
                        std::nullopt, std::nullopt, std::nullopt};
-    form->m_windowColourAction->trigger();
-    for (QAction* a : {form->m_paneColourAction, form->m_inputColourAction,
-                       form->m_captionColourAction, form->m_inputTextColourAction})
+    test::parts::windowColourAction(*form)->trigger();
+    for (QAction* a :
+         {test::parts::paneColourAction(*form), test::parts::inputColourAction(*form),
+          test::parts::captionColourAction(*form), test::parts::inputTextColourAction(*form)})
         a->trigger();
     ASSERT_EQ(dialogs.colourShown.size(), 7u);
     for (size_t i = 1; i < 7; ++i)
@@ -246,7 +254,7 @@ TEST_F(AppearanceMenu, LineColoursRecolourTheSelectionAtOnceAndEveryLaterLineOfT
     selectLine(0);
     const QColor user(0, 128, 0);
     dialogs.colours.push_back(user);
-    form->m_userColourAction->trigger();
+    test::parts::userColourAction(*form)->trigger();
     EXPECT_EQ(line(0).colour, user);  // the selection at once
     EXPECT_EQ(line(1), secondBefore); // the rest of the pane keeps its look
     EXPECT_EQ(line(2), thirdBefore);  // even a user line outside the selection
@@ -255,7 +263,7 @@ TEST_F(AppearanceMenu, LineColoursRecolourTheSelectionAtOnceAndEveryLaterLineOfT
     const QColor program(128, 0, 128);
     dialogs.colours.push_back(program);
     selectLine(1);
-    form->m_programColourAction->trigger();
+    test::parts::programColourAction(*form)->trigger();
     EXPECT_EQ(line(1).colour, program);
     EXPECT_EQ(dialogs.colourShown.back(), QColor(Qt::black)); // m_programColour as started
 
@@ -271,7 +279,7 @@ TEST_F(AppearanceMenu, LineFontsChangeTheSelectionAtOnceAndEveryLaterLineOfTheSp
     programLine("Здравствуй.");
     selectLine(1);
     dialogs.fonts.push_back(font("Courier New", 14, true, true));
-    form->m_programFontAction->trigger();
+    test::parts::programFontAction(*form)->trigger();
     const LineLook changed = line(1);
     EXPECT_EQ(changed.face, QStringLiteral("Courier New"));
     EXPECT_EQ(changed.size, 14);
@@ -292,11 +300,11 @@ TEST_F(AppearanceMenu, LineFontsChangeTheSelectionAtOnceAndEveryLaterLineOfTheSp
 TEST_F(AppearanceMenu, InputLineFontTakesFaceAndStyleButStaysEightPoints)
 {
     dialogs.fonts.push_back(font("Courier New", 8, false, true));
-    form->m_inputFontAction->trigger();
+    test::parts::inputFontAction(*form)->trigger();
     EXPECT_EQ(dialogs.fontSizes.at(0).only, 8); // the dialog offers size 8 only
-    EXPECT_EQ(form->m_inputLine->font().family(), QStringLiteral("Courier New"));
-    EXPECT_TRUE(form->m_inputLine->font().italic());
-    EXPECT_EQ(form->m_inputLine->font().pointSize(), 8);
+    EXPECT_EQ(test::parts::inputLine(*form)->font().family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(test::parts::inputLine(*form)->font().italic());
+    EXPECT_EQ(test::parts::inputLine(*form)->font().pointSize(), 8);
     EXPECT_EQ(form->m_inputFont.pointSize(), 8);
 }
 
@@ -304,11 +312,11 @@ TEST_F(AppearanceMenu, RestorePaintsSilverAndLaterLinesBlackRegularEarlierLinesK
 {
     dialogs.colours = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0)};
     dialogs.fonts = {font("Courier New", 12, true, false), font("Courier New", 10, false, true)};
-    form->m_windowColourAction->trigger();
-    form->m_userColourAction->trigger();
-    form->m_programColourAction->trigger();
-    form->m_userFontAction->trigger();
-    form->m_programFontAction->trigger();
+    test::parts::windowColourAction(*form)->trigger();
+    test::parts::userColourAction(*form)->trigger();
+    test::parts::programColourAction(*form)->trigger();
+    test::parts::userFontAction(*form)->trigger();
+    test::parts::programFontAction(*form)->trigger();
     userLine("Привет.");
     programLine("Здравствуй.");
     const LineLook userBefore = line(0);
@@ -316,15 +324,15 @@ TEST_F(AppearanceMenu, RestorePaintsSilverAndLaterLinesBlackRegularEarlierLinesK
     ASSERT_EQ(userBefore.colour, QColor(0, 0, 255));
     ASSERT_TRUE(userBefore.bold);
 
-    form->m_restoreAction->trigger();
-    EXPECT_TRUE(form->m_restoreAction->isChecked());
+    test::parts::restoreAction(*form)->trigger();
+    EXPECT_TRUE(test::parts::restoreAction(*form)->isChecked());
     EXPECT_EQ(colour(form.get(), QPalette::Window), kSilver);
-    EXPECT_EQ(colour(form->m_dialoguePane, QPalette::Base), kSilver);
-    EXPECT_EQ(colour(form->m_inputLine, QPalette::Base), kSilver);
-    EXPECT_EQ(colour(form->m_inputLine, QPalette::Text), QColor(Qt::black));
-    for (QWidget* b :
-         {static_cast<QWidget*>(form->m_speakButton), static_cast<QWidget*>(form->m_cancelButton),
-          static_cast<QWidget*>(form->m_layoutButton)})
+    EXPECT_EQ(colour(test::parts::dialoguePane(*form), QPalette::Base), kSilver);
+    EXPECT_EQ(colour(test::parts::inputLine(*form), QPalette::Base), kSilver);
+    EXPECT_EQ(colour(test::parts::inputLine(*form), QPalette::Text), QColor(Qt::black));
+    for (QWidget* b : {static_cast<QWidget*>(test::parts::speakButton(*form)),
+                       static_cast<QWidget*>(test::parts::cancelButton(*form)),
+                       static_cast<QWidget*>(test::parts::layoutButton(*form))})
         EXPECT_EQ(colour(b, QPalette::ButtonText), QColor(Qt::black));
     EXPECT_EQ(form->m_colour, QColor(Qt::black));
     EXPECT_EQ(line(0), userBefore);
@@ -354,14 +362,15 @@ TEST_P(AppearanceMenuStyle, RestoreLeavesLaterLinesRegular)
     QFont chosen = font("Courier New", 12, GetParam().bold, GetParam().italic);
     chosen.setStyleName(QString::fromLatin1(GetParam().styleName));
     dialogs.fonts = {chosen, chosen};
-    form->m_userFontAction->trigger();
-    form->m_programFontAction->trigger();
-    form->m_restoreAction->trigger();
+    test::parts::userFontAction(*form)->trigger();
+    test::parts::programFontAction(*form)->trigger();
+    test::parts::restoreAction(*form)->trigger();
 
     userLine("Хорошо.");
     programLine("Отлично.");
     for (int n : {0, 1}) {
-        const QFont applied = form->m_dialoguePane->document()
+        const QFont applied = test::parts::dialoguePane(*form)
+                                  ->document()
                                   ->findBlockByNumber(n)
                                   .begin()
                                   .fragment()
@@ -384,12 +393,12 @@ INSTANTIATE_TEST_SUITE_P(Styles, AppearanceMenuStyle,
 TEST_F(AppearanceMenu, RestoreAfterMystring1KeepsTheFaceAndMakesTheInputLineBold)
 {
     dialogs.fonts.push_back(font("Courier New", 8, false, true));
-    form->m_inputFontAction->trigger();
-    form->m_restoreAction->trigger();
-    EXPECT_EQ(form->m_inputLine->font().family(), QStringLiteral("Courier New"));
-    EXPECT_TRUE(form->m_inputLine->font().bold());
-    EXPECT_FALSE(form->m_inputLine->font().italic());
-    EXPECT_EQ(form->m_inputLine->font().pointSize(), 8);
+    test::parts::inputFontAction(*form)->trigger();
+    test::parts::restoreAction(*form)->trigger();
+    EXPECT_EQ(test::parts::inputLine(*form)->font().family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(test::parts::inputLine(*form)->font().bold());
+    EXPECT_FALSE(test::parts::inputLine(*form)->font().italic());
+    EXPECT_EQ(test::parts::inputLine(*form)->font().pointSize(), 8);
     // The dialog's face returns, its style stays as confirmed.
     EXPECT_EQ(form->m_inputFont.family(), QStringLiteral("MS Sans Serif"));
     EXPECT_TRUE(form->m_inputFont.italic());
@@ -399,14 +408,14 @@ TEST_F(AppearanceMenu, RestoreSetsTheMarkAndTheEditorFieldsAfterTheUserChangedTh
 {
     editor->m_pathEdit->setText(QStringLiteral("E:\\Other.Dat"));
     editor->m_periodEdit->setText(QStringLiteral("7"));
-    ASSERT_FALSE(form->m_restoreAction->isChecked());
-    form->m_restoreAction->trigger();
-    EXPECT_TRUE(form->m_restoreAction->isChecked());
+    ASSERT_FALSE(test::parts::restoreAction(*form)->isChecked());
+    test::parts::restoreAction(*form)->trigger();
+    EXPECT_TRUE(test::parts::restoreAction(*form)->isChecked());
     EXPECT_EQ(editor->m_pathEdit->text(), QStringLiteral("D:\\Txt.Dat"));
     EXPECT_EQ(editor->m_periodEdit->text(), QStringLiteral("1000"));
     // A second restore, with the mark already on, leaves it on too.
-    form->m_restoreAction->trigger();
-    EXPECT_TRUE(form->m_restoreAction->isChecked());
+    test::parts::restoreAction(*form)->trigger();
+    EXPECT_TRUE(test::parts::restoreAction(*form)->isChecked());
 }
 
 TEST_F(AppearanceMenu, NoCommandWritesConfigIni)
@@ -418,10 +427,12 @@ TEST_F(AppearanceMenu, NoCommandWritesConfigIni)
                        QColor(7, 7, 7), QColor(8, 8, 8), QColor(9, 9, 9)};
     dialogs.fonts = {font("Courier New", 9), font("Courier New", 10), font("Courier New", 8)};
     for (QAction* a :
-         {form->m_windowColourAction, form->m_paneColourAction, form->m_inputColourAction,
-          form->m_captionColourAction, form->m_userColourAction, form->m_programColourAction,
-          form->m_inputTextColourAction, form->m_userFontAction, form->m_programFontAction,
-          form->m_inputFontAction, form->m_restoreAction})
+         {test::parts::windowColourAction(*form), test::parts::paneColourAction(*form),
+          test::parts::inputColourAction(*form), test::parts::captionColourAction(*form),
+          test::parts::userColourAction(*form), test::parts::programColourAction(*form),
+          test::parts::inputTextColourAction(*form), test::parts::userFontAction(*form),
+          test::parts::programFontAction(*form), test::parts::inputFontAction(*form),
+          test::parts::restoreAction(*form)})
         a->trigger();
     EXPECT_EQ(readLines(work.dir(), "Config.ini"), before);
     EXPECT_EQ(std::filesystem::last_write_time(work.path() / "Config.ini"), stamp);

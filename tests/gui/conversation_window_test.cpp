@@ -1,4 +1,5 @@
 #include "support/Fakes.h"
+#include "support/MainWindowParts.h"
 #include "talvir/gui/MainWindow.h"
 
 #include <QLineEdit>
@@ -42,11 +43,14 @@ struct WindowFixture {
     {
         // Key by key, as typing reaches the line (QTest's own key table is ASCII only).
         for (const QChar c : QString::fromUtf8(utf8))
-            QTest::sendKeyEvent(QTest::Click, form->m_inputLine, Qt::Key_unknown, QString(c),
-                                Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, test::parts::inputLine(*form), Qt::Key_unknown,
+                                QString(c), Qt::NoModifier);
         form->updateControls(); // the enabled state follows the line
     }
-    std::string pane() const { return form->m_dialoguePane->toPlainText().toStdString(); }
+    std::string pane() const
+    {
+        return test::parts::dialoguePane(*form)->toPlainText().toStdString();
+    }
 };
 
 TEST(ConversationWindow, EnterSendsThePhraseAndTheProgramAnswersAndLearns)
@@ -54,15 +58,15 @@ TEST(ConversationWindow, EnterSendsThePhraseAndTheProgramAnswersAndLearns)
     WindowFixture f;
     f.random.push({2, 1, 1}); // remark, long phrase, answer entry
     f.type("привет");
-    QTest::keyClick(f.form->m_inputLine, Qt::Key_Return);
+    QTest::keyClick(test::parts::inputLine(*f.form), Qt::Key_Return);
     EXPECT_EQ(f.pane(), "Привет.\nЗдравствуй!");
-    EXPECT_TRUE(f.form->m_inputLine->text().isEmpty());
+    EXPECT_TRUE(test::parts::inputLine(*f.form)->text().isEmpty());
     EXPECT_EQ(test::u(f.form->context().log.lines),
               (Texts{"[14:05:09] USER:     Привет.", "[14:05:09] CPU:     Здравствуй!"}));
 
     f.random.push({1, 1, 0}); // an unknown phrase: remark, long phrase, pool line
     f.type("книга интересная");
-    QTest::keyClick(f.form->m_inputLine, Qt::Key_Return);
+    QTest::keyClick(test::parts::inputLine(*f.form), Qt::Key_Return);
     EXPECT_EQ(f.pane(), "Привет.\nЗдравствуй!\nКнига интересная.\nПонятно.");
     EXPECT_EQ(f.work.readUtf8Lines("Base/W2.Dat"), (Texts{"Понятно.", "Книга интересная."}));
     EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"),
@@ -75,22 +79,22 @@ TEST(ConversationWindow, EnterSendsThePhraseAndTheProgramAnswersAndLearns)
 TEST(ConversationWindow, ReservedCharacterIsRefusedAtSendAndByTheGuard)
 {
     WindowFixture f;
-    f.form->m_inputLine->setText(QStringLiteral("при^вет"));
+    test::parts::inputLine(*f.form)->setText(QStringLiteral("при^вет"));
     f.form->updateControls();
-    QTest::keyClick(f.form->m_inputLine, Qt::Key_Return);
-    EXPECT_TRUE(f.form->m_inputLine->text().isEmpty());
-    EXPECT_FALSE(f.form->m_dialoguePane->isEnabled());
+    QTest::keyClick(test::parts::inputLine(*f.form), Qt::Key_Return);
+    EXPECT_TRUE(test::parts::inputLine(*f.form)->text().isEmpty());
+    EXPECT_FALSE(test::parts::dialoguePane(*f.form)->isEnabled());
     EXPECT_EQ(f.pane(), "");
     EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), Texts{"ПРИВЕТ^Здравствуй!;"});
 
     WindowFixture g;
-    g.form->m_inputLine->setText(QStringLiteral("ab|"));
+    test::parts::inputLine(*g.form)->setText(QStringLiteral("ab|"));
     g.form->guardReservedCharacters();
     g.form->guardReservedCharacters();
-    EXPECT_TRUE(g.form->m_dialoguePane->isEnabled());
+    EXPECT_TRUE(test::parts::dialoguePane(*g.form)->isEnabled());
     g.form->guardReservedCharacters();
-    EXPECT_TRUE(g.form->m_inputLine->text().isEmpty());
-    EXPECT_FALSE(g.form->m_dialoguePane->isEnabled());
+    EXPECT_TRUE(test::parts::inputLine(*g.form)->text().isEmpty());
+    EXPECT_FALSE(test::parts::dialoguePane(*g.form)->isEnabled());
 }
 
 TEST(ConversationWindow, FailedTurnKeepsTheInputLineAndReportsTheFile)
@@ -99,10 +103,10 @@ TEST(ConversationWindow, FailedTurnKeepsTheInputLineAndReportsTheFile)
     std::filesystem::remove(f.work.path() / "Base/W2.Dat");
     f.random.push({2, 1});
     f.type("книга интересная");
-    QTest::keyClick(f.form->m_inputLine, Qt::Key_Return);
+    QTest::keyClick(test::parts::inputLine(*f.form), Qt::Key_Return);
     EXPECT_EQ(f.reporter.messages, Texts{"Cannot open file Base\\W2.Dat"});
     EXPECT_EQ(f.pane(), "Книга интересная.");
-    EXPECT_EQ(f.form->m_inputLine->text(), QStringLiteral("книга интересная"));
+    EXPECT_EQ(test::parts::inputLine(*f.form)->text(), QStringLiteral("книга интересная"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "common/TextFiles.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
+#include "support/MainWindowParts.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/EditorWindow.h"
 #include "talvir/gui/MainWindow.h"
@@ -82,7 +83,7 @@ TEST_P(EditorWindowLeave, ConfirmConvertsSecondsCancelKeepsMilliseconds)
 {
     const auto& c = GetParam();
     form->timers().arm(Timer::ControlState);
-    form->m_editorAction->trigger();
+    test::parts::editorAction(*form)->trigger();
     ASSERT_TRUE(editor->isVisible());
     EXPECT_FALSE(form->isEnabled());
     EXPECT_FALSE(t1Armed());
@@ -105,7 +106,7 @@ TEST_P(EditorWindowLeave, ConfirmConvertsSecondsCancelKeepsMilliseconds)
     EXPECT_EQ(form->timers().interval(Timer::SelfTalk), c.interval);
 
     // Opening again shows the stored path and 1, whatever period is in force.
-    form->m_editorAction->trigger();
+    test::parts::editorAction(*form)->trigger();
     EXPECT_EQ(editor->m_periodEdit->text(), QStringLiteral("1"));
     EXPECT_EQ(editor->m_pathEdit->text(),
               c.confirm ? QStringLiteral("E:\\Peer.Dat") : QStringLiteral("D:\\Txt.Dat"));
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorWindowLeave,
 TEST_F(EditorWindowTest, OpensAboveTheMainWindow)
 {
     form->show();
-    form->m_editorAction->trigger();
+    test::parts::editorAction(*form)->trigger();
     ASSERT_TRUE(editor->isVisible());
     ASSERT_NE(editor->windowHandle(), nullptr);
     EXPECT_EQ(editor->windowHandle()->transientParent(), form->windowHandle());
@@ -133,7 +134,7 @@ TEST_F(EditorWindowTest, OpensAboveTheMainWindow)
 
 TEST_F(EditorWindowTest, ClosingByTheWindowManagerIsCancel)
 {
-    form->m_editorAction->trigger();
+    test::parts::editorAction(*form)->trigger();
     editor->m_pathEdit->setText(QStringLiteral("E:\\Other.Dat"));
     editor->close();
     EXPECT_FALSE(editor->isVisible());
@@ -145,12 +146,12 @@ TEST_F(EditorWindowTest, ClosingByTheWindowManagerIsCancel)
 
 TEST_F(EditorWindowTest, AnEmptyPathKeepsRow31AndTheEditorOpensAgain)
 {
-    form->m_editorAction->trigger();
+    test::parts::editorAction(*form)->trigger();
     editor->m_pathEdit->clear();
     editor->m_okButton->click();
     ASSERT_EQ(config().size(), 31u);
     EXPECT_EQ(config().at(30), "Adres=");
-    form->m_editorAction->trigger();
+    test::parts::editorAction(*form)->trigger();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->m_pathEdit->text(), QString());
     EXPECT_TRUE(errors.messages.empty());
@@ -162,7 +163,7 @@ TEST_F(EditorWindowTest, ShortSettingsKeepTheEditorClosedWithOneBox)
     create();
     errors.messages.clear();
     form->timers().arm(Timer::ControlState);
-    form->m_editorAction->trigger();
+    test::parts::editorAction(*form)->trigger();
     EXPECT_EQ(errors.messages, std::vector<std::string>{"List index out of bounds (30)"});
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(form->isEnabled());
@@ -171,17 +172,17 @@ TEST_F(EditorWindowTest, ShortSettingsKeepTheEditorClosedWithOneBox)
 
 TEST_F(EditorWindowTest, ChangingAFieldRemovesTheRestoreCheckMarkRestoringDoesNot)
 {
-    ASSERT_TRUE(form->m_restoreAction->isChecked());
-    form->m_editorAction->trigger(); // same path and 1: nothing changes
-    EXPECT_TRUE(form->m_restoreAction->isChecked());
-    form->m_restoreAction->trigger(); // the restore command of the appearance menu
-    EXPECT_TRUE(form->m_restoreAction->isChecked());
+    ASSERT_TRUE(test::parts::restoreAction(*form)->isChecked());
+    test::parts::editorAction(*form)->trigger(); // same path and 1: nothing changes
+    EXPECT_TRUE(test::parts::restoreAction(*form)->isChecked());
+    test::parts::restoreAction(*form)->trigger(); // the restore command of the appearance menu
+    EXPECT_TRUE(test::parts::restoreAction(*form)->isChecked());
     EXPECT_EQ(editor->m_periodEdit->text(), QStringLiteral("1000"));
     editor->m_periodEdit->setText(QStringLiteral("7"));
-    EXPECT_FALSE(form->m_restoreAction->isChecked());
-    form->m_restoreAction->setChecked(true);
+    EXPECT_FALSE(test::parts::restoreAction(*form)->isChecked());
+    test::parts::restoreAction(*form)->setChecked(true);
     editor->m_pathEdit->setText(QStringLiteral("D:\\Txt2.Dat"));
-    EXPECT_FALSE(form->m_restoreAction->isChecked());
+    EXPECT_FALSE(test::parts::restoreAction(*form)->isChecked());
 }
 
 // In Cpu\Cpu mode a driver tick that can only read the file again (the ENTER variant, or no
@@ -217,27 +218,27 @@ TEST_F(EditorWindowTest, TheSelfTalkDriverWaitsWithoutTickingUntilTheFileOrTheFi
 TEST_F(EditorWindowTest, ModeCommandsSwitchTheMenuTheStatusAndTheTimers)
 {
     form->timers().arm(Timer::ControlState);
-    form->m_cpuCpuAction->trigger();
-    EXPECT_TRUE(form->m_cpuCpuAction->isChecked());
-    EXPECT_FALSE(form->m_cpuUserAction->isChecked());
+    test::parts::cpuCpuAction(*form)->trigger();
+    EXPECT_TRUE(test::parts::cpuCpuAction(*form)->isChecked());
+    EXPECT_FALSE(test::parts::cpuUserAction(*form)->isChecked());
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("Режим Cpu\\Cpu"));
     EXPECT_TRUE(form->timers().armed(Timer::SelfTalk));
     EXPECT_FALSE(t1Armed());
-    EXPECT_TRUE(form->m_dialoguePane->toPlainText().contains(
+    EXPECT_TRUE(test::parts::dialoguePane(*form)->toPlainText().contains(
         QStringLiteral("Сервис:   // Режим диалога Cpu\\Cpu.")));
 
     // The ENTER variant lets ENTER send; the timer variant does not.
     form->selfTalkTick();
-    EXPECT_TRUE(form->m_enterButton->isEnabled());
+    EXPECT_TRUE(test::parts::enterButton(*form)->isEnabled());
     editor->m_timerVariant->click();
     form->selfTalkTick();
-    EXPECT_FALSE(form->m_enterButton->isEnabled());
+    EXPECT_FALSE(test::parts::enterButton(*form)->isEnabled());
 
-    form->m_inputLine->setText(QStringLiteral("набранный текст"));
-    form->m_cpuUserAction->trigger();
-    EXPECT_TRUE(form->m_cpuUserAction->isChecked());
-    EXPECT_FALSE(form->m_cpuCpuAction->isChecked());
-    EXPECT_TRUE(form->m_inputLine->text().isEmpty());
+    test::parts::inputLine(*form)->setText(QStringLiteral("набранный текст"));
+    test::parts::cpuUserAction(*form)->trigger();
+    EXPECT_TRUE(test::parts::cpuUserAction(*form)->isChecked());
+    EXPECT_FALSE(test::parts::cpuCpuAction(*form)->isChecked());
+    EXPECT_TRUE(test::parts::inputLine(*form)->text().isEmpty());
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("Режим Cpu\\User"));
     EXPECT_FALSE(form->timers().armed(Timer::SelfTalk));
     EXPECT_TRUE(t1Armed());

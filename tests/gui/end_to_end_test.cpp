@@ -2,6 +2,7 @@
 // input line, and "В&ыход" writing the transcript.
 #include "common/Random.h"
 #include "support/Fakes.h"
+#include "support/MainWindowParts.h"
 #include "talvir/gui/Program.h"
 
 #include <QAction>
@@ -77,16 +78,16 @@ TEST(EndToEnd, AConversationIsAnsweredLearnedAndWrittenToTheLogAtExit)
     form.showLoadCount();
 
     for (const char* phrase : {"привет", "как дела", "сегодня чудесный вечер"}) {
-        type(form.m_inputLine, phrase);
+        type(test::parts::inputLine(form), phrase);
         form.updateControls();
-        QTest::keyClick(form.m_inputLine, Qt::Key_Return);
-        EXPECT_TRUE(form.m_inputLine->text().isEmpty()) << phrase;
+        QTest::keyClick(test::parts::inputLine(form), Qt::Key_Return);
+        EXPECT_TRUE(test::parts::inputLine(form)->text().isEmpty()) << phrase;
     }
-    EXPECT_EQ(form.m_dialoguePane->toPlainText().toStdString(),
+    EXPECT_EQ(test::parts::dialoguePane(form)->toPlainText().toStdString(),
               "Привет.\nЗдравствуй!\nКак дела.\nОтлично!\nСегодня чудесный вечер.\nПонятно.");
 
     ASSERT_TRUE(form.isVisible());
-    form.m_exitAction->trigger();
+    test::parts::exitAction(form)->trigger();
     EXPECT_FALSE(form.isVisible()) << "the window closes after the log is written";
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
 

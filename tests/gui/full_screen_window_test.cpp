@@ -1,3 +1,4 @@
+#include "support/MainWindowParts.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/MainWindow.h"
 
@@ -37,20 +38,24 @@ struct FullScreenWindow : ::testing::Test, test::WindowWorld {
     };
     Places places() const
     {
-        return {form->m_panePanel->geometry(),    form->m_dialoguePane->geometry(),
-                form->m_inputPanel->geometry(),   form->m_speakButton->geometry(),
-                form->m_layoutButton->geometry(), form->m_cancelButton->geometry(),
-                form->m_inputLine->geometry(),    form->size()};
+        return {test::parts::panePanel(*form)->geometry(),
+                test::parts::dialoguePane(*form)->geometry(),
+                test::parts::inputPanel(*form)->geometry(),
+                test::parts::speakButton(*form)->geometry(),
+                test::parts::layoutButton(*form)->geometry(),
+                test::parts::cancelButton(*form)->geometry(),
+                test::parts::inputLine(*form)->geometry(),
+                form->size()};
     }
 };
 
 TEST_F(FullScreenWindow, FillsTheScreenWithTheBottomPanelAlongTheStatusBar)
 {
     const Places design = places();
-    form->m_fullScreenAction->trigger();
+    test::parts::fullScreenAction(*form)->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(form->m_fullScreenAction->isChecked());
-    EXPECT_EQ(form->m_fullScreenAction->text(), QStringLiteral("Normal"));
+    EXPECT_TRUE(test::parts::fullScreenAction(*form)->isChecked());
+    EXPECT_EQ(test::parts::fullScreenAction(*form)->text(), QStringLiteral("Normal"));
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
     const QSize screen = form->screen()->availableGeometry().size();
     EXPECT_EQ(form->frameGeometry().size(), screen);
@@ -58,35 +63,40 @@ TEST_F(FullScreenWindow, FillsTheScreenWithTheBottomPanelAlongTheStatusBar)
     // The panel ends where the status bar begins, the pane's frame meets the panel, and
     // the buttons sit at the right end in their order with the input line left of them.
     const int client = form->centralWidget()->height();
-    EXPECT_EQ(form->m_inputPanel->geometry().bottom() + 1, client);
-    EXPECT_EQ(form->m_panePanel->geometry().bottom(), form->m_inputPanel->y());
-    EXPECT_EQ(form->m_speakButton->geometry().right() + 1, form->m_inputPanel->width() - 2);
-    EXPECT_EQ(form->m_layoutButton->geometry().right() + 1, form->m_speakButton->x());
-    EXPECT_EQ(form->m_cancelButton->geometry().right() + 1, form->m_layoutButton->x());
-    EXPECT_EQ(form->m_inputLine->geometry().right() + 2, form->m_cancelButton->x());
-    EXPECT_GT(form->m_inputLine->width(), design.input.width());
-    EXPECT_GT(form->m_dialoguePane->height(), design.re1.height());
+    EXPECT_EQ(test::parts::inputPanel(*form)->geometry().bottom() + 1, client);
+    EXPECT_EQ(test::parts::panePanel(*form)->geometry().bottom(),
+              test::parts::inputPanel(*form)->y());
+    EXPECT_EQ(test::parts::speakButton(*form)->geometry().right() + 1,
+              test::parts::inputPanel(*form)->width() - 2);
+    EXPECT_EQ(test::parts::layoutButton(*form)->geometry().right() + 1,
+              test::parts::speakButton(*form)->x());
+    EXPECT_EQ(test::parts::cancelButton(*form)->geometry().right() + 1,
+              test::parts::layoutButton(*form)->x());
+    EXPECT_EQ(test::parts::inputLine(*form)->geometry().right() + 2,
+              test::parts::cancelButton(*form)->x());
+    EXPECT_GT(test::parts::inputLine(*form)->width(), design.input.width());
+    EXPECT_GT(test::parts::dialoguePane(*form)->height(), design.re1.height());
     // Tops, lefts and heights the command doesn't set stay.
-    EXPECT_EQ(form->m_speakButton->y(), design.speak.y());
-    EXPECT_EQ(form->m_inputLine->x(), design.input.x());
-    EXPECT_EQ(form->m_inputPanel->height(), 30);
+    EXPECT_EQ(test::parts::speakButton(*form)->y(), design.speak.y());
+    EXPECT_EQ(test::parts::inputLine(*form)->x(), design.input.x());
+    EXPECT_EQ(test::parts::inputPanel(*form)->height(), 30);
     EXPECT_TRUE(errors.messages.empty());
 }
 
 TEST_F(FullScreenWindow, EnterThenLeaveGivesTheDesignedLayoutAndTheCaptionFullScreen)
 {
-    EXPECT_EQ(form->m_fullScreenAction->text(), QStringLiteral("&Full Screen"));
-    EXPECT_FALSE(form->m_fullScreenAction->isChecked());
+    EXPECT_EQ(test::parts::fullScreenAction(*form)->text(), QStringLiteral("&Full Screen"));
+    EXPECT_FALSE(test::parts::fullScreenAction(*form)->isChecked());
     form->move(120, 90);
     QApplication::processEvents();
     const QRect placeBefore = form->geometry();
     Places design = places();
-    form->m_fullScreenAction->trigger();
+    test::parts::fullScreenAction(*form)->trigger();
     QApplication::processEvents();
-    form->m_fullScreenAction->trigger();
+    test::parts::fullScreenAction(*form)->trigger();
     QApplication::processEvents();
-    EXPECT_FALSE(form->m_fullScreenAction->isChecked());
-    EXPECT_EQ(form->m_fullScreenAction->text(), QStringLiteral("Full Screen"));
+    EXPECT_FALSE(test::parts::fullScreenAction(*form)->isChecked());
+    EXPECT_EQ(test::parts::fullScreenAction(*form)->text(), QStringLiteral("Full Screen"));
     EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
     design.re1.setHeight(305); // the pane comes back one pixel taller
     EXPECT_EQ(places(), design);
@@ -101,10 +111,10 @@ TEST_F(FullScreenWindow, EnterThenLeaveGivesTheDesignedLayoutAndTheCaptionFullSc
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
 
     // And it can go full screen again.
-    form->m_fullScreenAction->trigger();
+    test::parts::fullScreenAction(*form)->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(form->m_fullScreenAction->isChecked());
-    EXPECT_EQ(form->m_fullScreenAction->text(), QStringLiteral("Normal"));
+    EXPECT_TRUE(test::parts::fullScreenAction(*form)->isChecked());
+    EXPECT_EQ(test::parts::fullScreenAction(*form)->text(), QStringLiteral("Normal"));
 }
 
 } // namespace

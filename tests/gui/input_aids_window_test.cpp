@@ -3,6 +3,7 @@
 #include "settings/Values.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
+#include "support/MainWindowParts.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/MainWindow.h"
 
@@ -37,8 +38,11 @@ struct InputAidsWindow : ::testing::Test, test::SmallTalkWorld {
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
-    void setInput(const char* utf8) { form->m_inputLine->setText(QString::fromUtf8(utf8)); }
-    std::string input() const { return form->m_inputLine->text().toStdString(); }
+    void setInput(const char* utf8)
+    {
+        test::parts::inputLine(*form)->setText(QString::fromUtf8(utf8));
+    }
+    std::string input() const { return test::parts::inputLine(*form)->text().toStdString(); }
     std::string panel0() const { return form->statusPanel(0).toStdString(); }
     std::vector<std::string> cues() const
     {
@@ -50,8 +54,8 @@ struct InputAidsWindow : ::testing::Test, test::SmallTalkWorld {
     void switchOn(const Texts& words)
     {
         work.writeUtf8Lines("Base/dictionary.dat", words);
-        form->m_completionAction->trigger();
-        ASSERT_TRUE(form->m_completionAction->isChecked());
+        test::parts::completionAction(*form)->trigger();
+        ASSERT_TRUE(test::parts::completionAction(*form)->isChecked());
     }
     // A key as the window system delivers it: to the window, then to the focused control.
     // No event loop runs, so no timer ticks behind the test's back.
@@ -63,7 +67,7 @@ struct InputAidsWindow : ::testing::Test, test::SmallTalkWorld {
     }
     void type(const char* utf8)
     {
-        form->m_inputLine->setFocus();
+        test::parts::inputLine(*form)->setFocus();
         for (const QChar c : QString::fromUtf8(utf8))
             press(c.toUpper().unicode(), QString(c));
     }
@@ -73,12 +77,13 @@ TEST_F(InputAidsWindow, ConvertButtonRewritesTheLineOnceWithItsCue)
 {
     setInput("Ghbdtn, rfr ltkf");
     form->updateControls();
-    ASSERT_TRUE(form->m_layoutButton->isEnabled());
+    ASSERT_TRUE(test::parts::layoutButton(*form)->isEnabled());
     sound.events.clear();
-    QTest::mouseClick(form->m_layoutButton, Qt::LeftButton);
+    QTest::mouseClick(test::parts::layoutButton(*form), Qt::LeftButton);
     EXPECT_EQ(input(), "Привет, как дела");
     EXPECT_EQ(cues(), (Texts{"Button2.wav", "KeyBoard.wav"})) << "the change clicks once";
-    EXPECT_EQ(form->m_inputLine->cursorPosition(), form->m_inputLine->text().size());
+    EXPECT_EQ(test::parts::inputLine(*form)->cursorPosition(),
+              test::parts::inputLine(*form)->text().size());
 }
 
 TEST_F(InputAidsWindow, ConvertingALineThatStaysTheSameLeavesItUntouched)
@@ -111,7 +116,7 @@ TEST_F(InputAidsWindow, ConvertedTextIsSentWithEnter)
 {
     setInput("ghbdtn");
     form->updateControls();
-    form->m_layoutButton->click();
+    test::parts::layoutButton(*form)->click();
     form->updateControls();
     press(Qt::Key_Return);
     EXPECT_EQ(u(form->context().log.lines),
@@ -123,20 +128,20 @@ TEST_F(InputAidsWindow, SpeedWordTogglesTheCheckMarkAndPanelZero)
     switchOn({"привет"});
     EXPECT_EQ(panel0(), "[NONE]");
     EXPECT_TRUE(form->timers().armed(Timer::Completion));
-    form->m_completionAction->trigger();
-    EXPECT_FALSE(form->m_completionAction->isChecked());
+    test::parts::completionAction(*form)->trigger();
+    EXPECT_FALSE(test::parts::completionAction(*form)->isChecked());
     EXPECT_EQ(panel0(), "Загрузка окончена");
     EXPECT_FALSE(form->timers().armed(Timer::Completion));
     form->updateControls();
-    EXPECT_FALSE(form->m_completeAction->isEnabled());
+    EXPECT_FALSE(test::parts::completeAction(*form)->isEnabled());
 }
 
 TEST_F(InputAidsWindow, MissingDictionaryIsReportedOnceAndTheSwitchStaysOff)
 {
     form->setStatusPanel(0, QStringLiteral("Загрузка окончена"));
-    form->m_completionAction->trigger();
+    test::parts::completionAction(*form)->trigger();
     EXPECT_EQ(errors.messages, Texts{"Cannot open file Base\\dictionary.dat"});
-    EXPECT_FALSE(form->m_completionAction->isChecked());
+    EXPECT_FALSE(test::parts::completionAction(*form)->isChecked());
     EXPECT_EQ(panel0(), "Загрузка окончена");
     EXPECT_FALSE(form->timers().armed(Timer::Completion));
 }
@@ -149,7 +154,7 @@ TEST_F(InputAidsWindow, TypingShowsTheSuggestionAndF5CompletesIt)
     form->lookUpCompletion();
     EXPECT_EQ(panel0(), "привет");
     form->updateControls();
-    ASSERT_TRUE(form->m_completeAction->isEnabled());
+    ASSERT_TRUE(test::parts::completeAction(*form)->isEnabled());
     press(Qt::Key_F5);
     EXPECT_EQ(input(), "Скажи привет");
     form->lookUpCompletion();
@@ -160,7 +165,7 @@ TEST_F(InputAidsWindow, TypingShowsTheSuggestionAndF5CompletesIt)
     form->lookUpCompletion();
     EXPECT_EQ(panel0(), "[NONE]");
     form->updateControls();
-    EXPECT_FALSE(form->m_completeAction->isEnabled());
+    EXPECT_FALSE(test::parts::completeAction(*form)->isEnabled());
 }
 
 // F5 acts on what panel 0 shows when it is pressed: after the word is erased the panel
@@ -223,8 +228,8 @@ TEST_F(InputAidsWindow, EveryKeystrokeClicksOnceAtTypingSpeed)
 {
     sound.events.clear();
     type("привет");
-    QTest::keyClicks(form->m_inputLine, QStringLiteral("abc"));
-    QTest::keyClick(form->m_inputLine, Qt::Key_Backspace);
+    QTest::keyClicks(test::parts::inputLine(*form), QStringLiteral("abc"));
+    QTest::keyClick(test::parts::inputLine(*form), Qt::Key_Backspace);
     EXPECT_EQ(cues(), Texts(10, "KeyBoard.wav")) << "no other cue, no stop between the clicks";
 }
 
@@ -286,23 +291,25 @@ TEST_F(InputAidsWindow, EnterInThePaneSendsThePhrase)
 {
     setInput("привет");
     form->updateControls();
-    form->m_dialoguePane->setFocus();
-    ASSERT_TRUE(form->m_dialoguePane->hasFocus());
+    test::parts::dialoguePane(*form)->setFocus();
+    ASSERT_TRUE(test::parts::dialoguePane(*form)->hasFocus());
     press(Qt::Key_Return);
-    EXPECT_EQ(form->m_dialoguePane->toPlainText(), QStringLiteral("Привет.\nЗдравствуй!"));
-    EXPECT_TRUE(form->m_inputLine->text().isEmpty());
+    EXPECT_EQ(test::parts::dialoguePane(*form)->toPlainText(),
+              QStringLiteral("Привет.\nЗдравствуй!"));
+    EXPECT_TRUE(test::parts::inputLine(*form)->text().isEmpty());
 }
 
 TEST_F(InputAidsWindow, EnterInThePaneTakesTheFilesPhraseInCpuCpu)
 {
     work.writeUtf8Lines("Txt.Dat", {"Привет"});
     form->attachWindows(nullptr, nullptr, nullptr); // the editor's fields as created
-    form->m_cpuCpuAction->trigger();
+    test::parts::cpuCpuAction(*form)->trigger();
     form->selfTalkTick();
-    ASSERT_TRUE(form->m_enterButton->isEnabled());
-    form->m_dialoguePane->setFocus();
+    ASSERT_TRUE(test::parts::enterButton(*form)->isEnabled());
+    test::parts::dialoguePane(*form)->setFocus();
     press(Qt::Key_Enter, {}, Qt::KeypadModifier);
-    EXPECT_TRUE(form->m_dialoguePane->toPlainText().contains(QStringLiteral("Здравствуй!")));
+    EXPECT_TRUE(
+        test::parts::dialoguePane(*form)->toPlainText().contains(QStringLiteral("Здравствуй!")));
     EXPECT_EQ(work.readUtf8Lines("Txt.Dat"), Texts{"Здравствуй!"});
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
 }
@@ -310,17 +317,17 @@ TEST_F(InputAidsWindow, EnterInThePaneTakesTheFilesPhraseInCpuCpu)
 TEST_F(InputAidsWindow, EnterWithoutTextOrWithAModifierSendsNothing)
 {
     int clicks = 0;
-    QObject::connect(form->m_enterButton, &QPushButton::clicked, [&] { ++clicks; });
+    QObject::connect(test::parts::enterButton(*form), &QPushButton::clicked, [&] { ++clicks; });
     form->updateControls();
-    form->m_dialoguePane->setFocus();
+    test::parts::dialoguePane(*form)->setFocus();
     press(Qt::Key_Return);
     setInput("привет");
     form->updateControls();
-    form->m_dialoguePane->setFocus();
+    test::parts::dialoguePane(*form)->setFocus();
     press(Qt::Key_Return, {}, Qt::AltModifier);
     press(Qt::Key_Return, {}, Qt::ShiftModifier);
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(form->m_dialoguePane->toPlainText(), QString());
+    EXPECT_EQ(test::parts::dialoguePane(*form)->toPlainText(), QString());
 }
 
 } // namespace

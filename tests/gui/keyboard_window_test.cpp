@@ -2,6 +2,7 @@
 #include "settings/Values.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
+#include "support/MainWindowParts.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/KeyboardWindow.h"
 #include "talvir/gui/MainWindow.h"
@@ -42,7 +43,7 @@ struct KeyboardWindowTest : ::testing::Test, test::SmallTalkWorld {
         ASSERT_NE(b, nullptr) << key;
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    std::string input() const { return form->m_inputLine->text().toStdString(); }
+    std::string input() const { return test::parts::inputLine(*form)->text().toStdString(); }
     size_t keyClicks() const
     {
         return static_cast<size_t>(std::count_if(sound.events.begin(), sound.events.end(),
@@ -50,7 +51,7 @@ struct KeyboardWindowTest : ::testing::Test, test::SmallTalkWorld {
     }
     void open()
     {
-        form->m_keyboardAction->trigger();
+        test::parts::keyboardAction(*form)->trigger();
         ASSERT_TRUE(keyboard->isVisible());
     }
 };
@@ -106,8 +107,8 @@ TEST_F(KeyboardWindowTest, LettersFollowCapsLockWhichSurvivesHidingAndShowing)
 
 TEST_F(KeyboardWindowTest, KeysAppendAtTheEndWhereverTheCaretIs)
 {
-    form->m_inputLine->setText(QStringLiteral("да"));
-    form->m_inputLine->setCursorPosition(0);
+    test::parts::inputLine(*form)->setText(QStringLiteral("да"));
+    test::parts::inputLine(*form)->setCursorPosition(0);
     open();
     click("SB24"); // "
     EXPECT_EQ(input(), "да\"");
@@ -135,9 +136,10 @@ TEST_F(KeyboardWindowTest, EnterSendsThePhraseAsSpeakDoes)
     open();
     for (const char* k : {"SB45", "SB46", "SB38"})
         click(k);
-    EXPECT_FALSE(form->m_speakButton->isEnabled()) << "the main window's controls are not updated";
+    EXPECT_FALSE(test::parts::speakButton(*form)->isEnabled())
+        << "the main window's controls are not updated";
     click("SB66");
-    EXPECT_EQ(form->m_dialoguePane->toPlainText(), QStringLiteral("При.\nДа?"));
+    EXPECT_EQ(test::parts::dialoguePane(*form)->toPlainText(), QStringLiteral("При.\nДа?"));
     EXPECT_EQ(input(), "");
     EXPECT_FALSE(keyboard->m_enterKey->isEnabled());
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
@@ -146,8 +148,8 @@ TEST_F(KeyboardWindowTest, EnterSendsThePhraseAsSpeakDoes)
 TEST_F(KeyboardWindowTest, F5AppendsTheCompletionCopiedAtOpeningOnEveryPress)
 {
     work.writeUtf8Lines("Base/dictionary.dat", {"привет", "кино"});
-    form->m_completionAction->trigger();
-    form->m_inputLine->setText(QStringLiteral("пр"));
+    test::parts::completionAction(*form)->trigger();
+    test::parts::inputLine(*form)->setText(QStringLiteral("пр"));
     form->lookUpCompletion();
     ASSERT_EQ(form->statusPanel(0), QStringLiteral("привет"));
     open();
@@ -159,14 +161,15 @@ TEST_F(KeyboardWindowTest, F5AppendsTheCompletionCopiedAtOpeningOnEveryPress)
     click("SB40"); // К
     form->lookUpCompletion();
     EXPECT_EQ(form->statusPanel(0), QStringLiteral("кино")) << "suggestions go on meanwhile";
-    EXPECT_TRUE(form->m_completeAction->isEnabled()) << "the keyboard keeps the F5 rule in force";
+    EXPECT_TRUE(test::parts::completeAction(*form)->isEnabled())
+        << "the keyboard keeps the F5 rule in force";
     keyboard->m_completeAction->trigger();
     EXPECT_EQ(input(), "привет кивет");
 }
 
 TEST_F(KeyboardWindowTest, F5WithNothingCopiedChangesNothingButStillLooksUp)
 {
-    form->m_inputLine->setText(QStringLiteral("да"));
+    test::parts::inputLine(*form)->setText(QStringLiteral("да"));
     open();
     sound.events.clear();
     form->timers().disarm(Timer::Completion);
@@ -192,7 +195,7 @@ TEST_F(KeyboardWindowTest, AClickNeverMovesTheFocusButTabReachesEveryNamedKey)
 
 TEST_F(KeyboardWindowTest, ArrowsMoveBetweenKeysAndSpacePressesTheFocusedOne)
 {
-    form->m_inputLine->setText(QStringLiteral("д"));
+    test::parts::inputLine(*form)->setText(QStringLiteral("д"));
     open();
     QToolButton* a = keyboard->key("SB29"); // А, the first letter of the upper row
     a->setFocus(Qt::TabFocusReason);

@@ -1,4 +1,5 @@
 #include "support/LearnedWorld.h"
+#include "support/MainWindowParts.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/LearnedWindow.h"
 #include "talvir/gui/MainWindow.h"
@@ -32,7 +33,7 @@ struct LearnedWindowTest : ::testing::Test, test::WindowWorld {
     {
         for (const int d : draws)
             random.push(d);
-        form->m_inputLine->setText(QString::fromUtf8(utf8));
+        test::parts::inputLine(*form)->setText(QString::fromUtf8(utf8));
         form->speak();
         ASSERT_EQ(random.remaining(), 0u) << utf8;
         ASSERT_TRUE(errors.messages.empty()) << errors.messages.front();
@@ -44,9 +45,10 @@ struct LearnedWindowTest : ::testing::Test, test::WindowWorld {
     }
     LearnedWindow& open()
     {
-        form->m_learnedAction->trigger();
-        EXPECT_NE(form->m_learnedWindow, nullptr);
-        return *form->m_learnedWindow;
+        test::parts::learnedAction(*form)->trigger();
+        auto* window = form->findChild<LearnedWindow*>(QStringLiteral("LearnedWindow"));
+        EXPECT_NE(window, nullptr);
+        return *window;
     }
     std::map<std::string, std::string> knowledge() const
     {
@@ -59,10 +61,10 @@ struct LearnedWindowTest : ::testing::Test, test::WindowWorld {
 
 TEST_F(LearnedWindowTest, IsTheLastItemOfServiceAndListsTheDialogueNewestFirst)
 {
-    const auto actions = form->m_serviceMenu->actions();
+    const auto actions = test::parts::serviceMenu(*form)->actions();
     ASSERT_FALSE(actions.isEmpty());
-    EXPECT_EQ(actions.back(), form->m_learnedAction);
-    EXPECT_EQ(form->m_learnedAction->text(), QStringLiteral("Выученное..."));
+    EXPECT_EQ(actions.back(), test::parts::learnedAction(*form));
+    EXPECT_EQ(test::parts::learnedAction(*form)->text(), QStringLiteral("Выученное..."));
 
     LearnedWindow& window = open();
     EXPECT_EQ(window.m_list->topLevelItemCount(), 0);
@@ -70,7 +72,7 @@ TEST_F(LearnedWindowTest, IsTheLastItemOfServiceAndListsTheDialogueNewestFirst)
     EXPECT_FALSE(window.m_undoButton->isEnabled());
 
     teach();
-    form->m_learnedAction->trigger(); // opened again: read again
+    test::parts::learnedAction(*form)->trigger(); // opened again: read again
     ASSERT_EQ(window.m_list->topLevelItemCount(), 1);
     const QTreeWidgetItem* dialogue = window.m_list->topLevelItem(0);
     EXPECT_EQ(dialogue->text(0),
@@ -148,7 +150,7 @@ TEST_F(LearnedWindowTest, SingleChangesAreChosenOneByOne)
 TEST_F(LearnedWindowTest, WhyThisAnswerNamesTheRuleTheKeyAndItsLine)
 {
     say("ну привет", {2, 1, 1});
-    form->m_whyAction->trigger();
+    test::parts::whyAction(*form)->trigger();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const QString& text = dialogs.messages[0];
     EXPECT_TRUE(text.startsWith(QStringLiteral("Почему такой ответ?: Ключ:")))

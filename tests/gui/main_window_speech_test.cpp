@@ -1,5 +1,6 @@
 #include "support/CaseNames.h"
 #include "support/FakeSpeechEngine.h"
+#include "support/MainWindowParts.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/MainWindow.h"
 #include "talvir/gui/SpeechSettings.h"
@@ -48,9 +49,9 @@ struct SpeechWorld {
     }
     void send(const char* utf8)
     {
-        form->m_inputLine->setText(QString::fromUtf8(utf8));
+        test::parts::inputLine(*form)->setText(QString::fromUtf8(utf8));
         form->updateControls();
-        QTest::keyClick(form->m_inputLine, Qt::Key_Return);
+        QTest::keyClick(test::parts::inputLine(*form), Qt::Key_Return);
     }
 };
 
@@ -58,11 +59,12 @@ TEST(MainWindowSpeech, OffAtFirstStartAndTheEngineIsNotEvenAsked)
 {
     SpeechWorld w;
     w.open();
-    EXPECT_FALSE(w.form->m_speechAction->isChecked());
-    EXPECT_TRUE(w.form->m_speechAction->isEnabled());
-    EXPECT_EQ(w.form->m_speechAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    EXPECT_FALSE(test::parts::speechAction(*w.form)->isChecked());
+    EXPECT_TRUE(test::parts::speechAction(*w.form)->isEnabled());
+    EXPECT_EQ(test::parts::speechAction(*w.form)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     w.send("привет");
-    EXPECT_EQ(w.form->m_dialoguePane->toPlainText(), QStringLiteral("Привет.\nЗдравствуй!"));
+    EXPECT_EQ(test::parts::dialoguePane(*w.form)->toPlainText(),
+              QStringLiteral("Привет.\nЗдравствуй!"));
     EXPECT_EQ(w.engine.probes, 0);
     EXPECT_TRUE(w.engine.calls.empty());
     EXPECT_FALSE(QFile::exists(w.home.conf()));
@@ -86,8 +88,10 @@ TEST_P(MainWindowSpeechOffer, TheSwitchIsOfferedOnlyWithARussianVoice)
     if (c.status != gui::SpeechOffer::Status::Ready)
         w.engine.offer.voices.clear();
     w.open();
-    emit w.form->m_serviceMenu->aboutToShow(); // the engine is asked when the menu opens
-    for (QAction* action : {w.form->m_speechAction, w.form->m_voiceAction}) {
+    emit test::parts::serviceMenu(*w.form)
+        ->aboutToShow(); // the engine is asked when the menu opens
+    for (QAction* action :
+         {test::parts::speechAction(*w.form), test::parts::voiceAction(*w.form)}) {
         EXPECT_EQ(action->isEnabled(), c.enabled) << action->objectName().toStdString();
         if (*c.hintMentions)
             EXPECT_TRUE(action->toolTip().contains(QLatin1String(c.hintMentions)))
@@ -99,7 +103,8 @@ TEST_P(MainWindowSpeechOffer, TheSwitchIsOfferedOnlyWithARussianVoice)
     EXPECT_EQ(w.engine.probes, c.installed ? 1 : 0);
     // Nothing else changes: the turn goes on and is not said.
     w.send("привет");
-    EXPECT_EQ(w.form->m_dialoguePane->toPlainText(), QStringLiteral("Привет.\nЗдравствуй!"));
+    EXPECT_EQ(test::parts::dialoguePane(*w.form)->toPlainText(),
+              QStringLiteral("Привет.\nЗдравствуй!"));
     EXPECT_TRUE(w.engine.calls.empty());
 }
 
@@ -116,14 +121,14 @@ TEST(MainWindowSpeech, SwitchedOnEveryLineIsSaidAndSwitchedOffNothingMore)
 {
     SpeechWorld w;
     w.open();
-    w.form->m_speechAction->trigger();
-    EXPECT_TRUE(w.form->m_speechAction->isChecked());
+    test::parts::speechAction(*w.form)->trigger();
+    EXPECT_TRUE(test::parts::speechAction(*w.form)->isChecked());
     w.send("привет");
     EXPECT_EQ(w.engine.calls, (Calls{"apply:/0/100", "stop", "stop", "say:Здравствуй!"}));
 
     w.engine.calls.clear();
-    w.form->m_speechAction->trigger();
-    EXPECT_FALSE(w.form->m_speechAction->isChecked());
+    test::parts::speechAction(*w.form)->trigger();
+    EXPECT_FALSE(test::parts::speechAction(*w.form)->isChecked());
     EXPECT_EQ(w.engine.calls, (Calls{"stop"})); // the line still being said is cut off
     w.send("пока");
     EXPECT_EQ(w.engine.calls, (Calls{"stop"}));
@@ -134,7 +139,7 @@ TEST(MainWindowSpeech, TheSwitchIsKeptForTheUserAndNeverInConfigIni)
     SpeechWorld w;
     const std::string configBefore = w.world.work.readBytes("Config.ini");
     w.open();
-    w.form->m_speechAction->trigger();
+    test::parts::speechAction(*w.form)->trigger();
     {
         const QSettings saved(w.home.conf(), QSettings::IniFormat);
         EXPECT_TRUE(saved.value(QStringLiteral("Speech/SpeakLines")).toBool());
@@ -148,7 +153,7 @@ TEST(MainWindowSpeech, TheSwitchIsKeptForTheUserAndNeverInConfigIni)
     kept.save();
     w.engine.calls.clear();
     w.open();
-    EXPECT_TRUE(w.form->m_speechAction->isChecked());
+    EXPECT_TRUE(test::parts::speechAction(*w.form)->isChecked());
     w.send("привет");
     EXPECT_EQ(w.engine.calls,
               (Calls{"apply:Russian+female2/-3/70", "stop", "stop", "say:Здравствуй!"}));

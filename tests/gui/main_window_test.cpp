@@ -3,6 +3,7 @@
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
+#include "support/MainWindowParts.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/MainWindow.h"
 
@@ -69,10 +70,12 @@ TEST_F(MainWindowTest, CreationAppliesTheSettings)
     writeFiles();
     create();
     EXPECT_TRUE(errors.messages.empty());
-    EXPECT_EQ(form->m_dialoguePane->palette().color(QPalette::Base), QColor(255, 255, 255));
-    EXPECT_EQ(form->m_inputLine->palette().color(QPalette::Base), QColor(255, 255, 0));
-    EXPECT_EQ(form->m_speakButton->palette().color(QPalette::Active, QPalette::ButtonText),
-              QColor(255, 0, 0));
+    EXPECT_EQ(test::parts::dialoguePane(*form)->palette().color(QPalette::Base),
+              QColor(255, 255, 255));
+    EXPECT_EQ(test::parts::inputLine(*form)->palette().color(QPalette::Base), QColor(255, 255, 0));
+    EXPECT_EQ(
+        test::parts::speakButton(*form)->palette().color(QPalette::Active, QPalette::ButtonText),
+        QColor(255, 0, 0));
     EXPECT_EQ(form->m_userColour, QColor(0, 0, 255));
     EXPECT_EQ(form->m_programColour, QColor(255, 0, 0));
     EXPECT_TRUE(form->m_userFont.bold());
@@ -88,7 +91,8 @@ TEST_F(MainWindowTest, MissingKnowledgeBaseSkipsTheSettingsAndKeepsTheInputClose
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_TRUE(errors.messages[0].starts_with("Cannot open file Base\\Words.dat"));
     EXPECT_EQ(form->m_userColour, QColor(Qt::black)); // the colours it starts with stay
-    EXPECT_EQ(form->m_dialoguePane->palette().color(QPalette::Base), QColor(192, 192, 192));
+    EXPECT_EQ(test::parts::dialoguePane(*form)->palette().color(QPalette::Base),
+              QColor(192, 192, 192));
 }
 
 struct MissingCase {
@@ -124,13 +128,13 @@ TEST_P(MainWindowMissingBase, IsOneMessageNamingTheWorkingDirectoryNotOnePerTime
                                       (GetParam().baseFolder ? "file Words.Dat." : "folder Base."))
         << errors.messages[0];
     EXPECT_FALSE(errors.details[0].empty());
-    EXPECT_TRUE(form->m_inputLine->isReadOnly());
+    EXPECT_TRUE(test::parts::inputLine(*form)->isReadOnly());
 
     // The files arrive: the load works; gone again, the next failure is reported.
     writeFiles();
     form->timers().arm(Timer::LoadMessage);
     form->tick(Timer::LoadMessage);
-    EXPECT_FALSE(form->m_inputLine->isReadOnly());
+    EXPECT_FALSE(test::parts::inputLine(*form)->isReadOnly());
     EXPECT_EQ(errors.messages.size(), 1u);
     std::filesystem::remove(work.path() / "Base" / "Words.Dat");
     form->timers().arm(Timer::LoadMessage);
@@ -155,7 +159,7 @@ TEST_F(MainWindowTest, StartupLoadShowsTheCountsAndOpensTheInput)
     EXPECT_EQ(form->statusPanel(1),
               QStringLiteral("Программе известно:   [главные фразы - 2   ветки - 1]"));
     EXPECT_EQ(form->statusPanel(2), QStringLiteral("Режим Cpu\\User"));
-    EXPECT_FALSE(form->m_inputLine->isReadOnly());
+    EXPECT_FALSE(test::parts::inputLine(*form)->isReadOnly());
     EXPECT_FALSE(form->timers().armed(Timer::LoadMessage));
 }
 
@@ -166,7 +170,7 @@ TEST_F(MainWindowTest, FailedStartupLoadRunsOnceAndLeavesTheInputReadOnly)
     std::filesystem::remove(work.path() / "Base" / "Words.Dat");
     form->timers().arm(Timer::LoadMessage);
     EXPECT_THROW(form->showLoadCount(), TalvirError);
-    EXPECT_TRUE(form->m_inputLine->isReadOnly());
+    EXPECT_TRUE(test::parts::inputLine(*form)->isReadOnly());
     EXPECT_FALSE(form->timers().armed(Timer::LoadMessage))
         << "a failed load must not repeat every tick";
     EXPECT_EQ(form->statusPanel(0), QStringLiteral("Идёт загрузка подождите..."));
@@ -177,31 +181,31 @@ TEST_F(MainWindowTest, SendControlsFollowTheInputLine)
     writeFiles();
     create();
     form->updateControls();
-    EXPECT_FALSE(form->m_speakButton->isEnabled());
-    EXPECT_FALSE(form->m_enterButton->isEnabled());
-    EXPECT_FALSE(form->m_cancelButton->isEnabled());
-    EXPECT_FALSE(form->m_undoAction->isEnabled());
-    typeText(form->m_inputLine, QStringLiteral("п"));
+    EXPECT_FALSE(test::parts::speakButton(*form)->isEnabled());
+    EXPECT_FALSE(test::parts::enterButton(*form)->isEnabled());
+    EXPECT_FALSE(test::parts::cancelButton(*form)->isEnabled());
+    EXPECT_FALSE(test::parts::undoAction(*form)->isEnabled());
+    typeText(test::parts::inputLine(*form), QStringLiteral("п"));
     form->updateControls();
-    EXPECT_TRUE(form->m_speakButton->isEnabled());
-    EXPECT_TRUE(form->m_layoutButton->isEnabled());
-    EXPECT_TRUE(form->m_enterButton->isEnabled());
+    EXPECT_TRUE(test::parts::speakButton(*form)->isEnabled());
+    EXPECT_TRUE(test::parts::layoutButton(*form)->isEnabled());
+    EXPECT_TRUE(test::parts::enterButton(*form)->isEnabled());
 }
 
 TEST_F(MainWindowTest, InputRefusesWhatTheCodePageCannotHoldAndStopsAt255)
 {
     writeFiles();
     create();
-    typeText(form->m_inputLine, QStringLiteral("日本"));
-    EXPECT_EQ(form->m_inputLine->text(), QString());
-    form->m_inputLine->insert(QStringLiteral("привет 日"));
-    EXPECT_EQ(form->m_inputLine->text(), QString())
+    typeText(test::parts::inputLine(*form), QStringLiteral("日本"));
+    EXPECT_EQ(test::parts::inputLine(*form)->text(), QString());
+    test::parts::inputLine(*form)->insert(QStringLiteral("привет 日"));
+    EXPECT_EQ(test::parts::inputLine(*form)->text(), QString())
         << "a paste with a foreign character is refused whole";
-    form->m_inputLine->insert(QStringLiteral("Ёлка №1 «да»"));
-    EXPECT_EQ(form->m_inputLine->text(), QStringLiteral("Ёлка №1 «да»"));
-    form->m_inputLine->clear();
-    QTest::keyClicks(form->m_inputLine, QString(256, QLatin1Char('a')));
-    EXPECT_EQ(form->m_inputLine->text().size(), 255);
+    test::parts::inputLine(*form)->insert(QStringLiteral("Ёлка №1 «да»"));
+    EXPECT_EQ(test::parts::inputLine(*form)->text(), QStringLiteral("Ёлка №1 «да»"));
+    test::parts::inputLine(*form)->clear();
+    QTest::keyClicks(test::parts::inputLine(*form), QString(256, QLatin1Char('a')));
+    EXPECT_EQ(test::parts::inputLine(*form)->text().size(), 255);
 }
 
 TEST_F(MainWindowTest, UndoRemovesTheLastLineOfPaneAndLogAndRunsTheIntroAgain)
@@ -214,16 +218,16 @@ TEST_F(MainWindowTest, UndoRemovesTheLastLineOfPaneAndLogAndRunsTheIntroAgain)
     ctx.log.add("[14:05:09] USER:     a");
     form->timers().disarm(Timer::IntroShake);
     form->updateControls();
-    ASSERT_TRUE(form->m_cancelButton->isEnabled());
+    ASSERT_TRUE(test::parts::cancelButton(*form)->isEnabled());
     form->undoLastLine();
     EXPECT_EQ(ctx.pane.lineCount(), 1);
-    EXPECT_EQ(form->m_dialoguePane->toPlainText(), QStringLiteral("a"));
+    EXPECT_EQ(test::parts::dialoguePane(*form)->toPlainText(), QStringLiteral("a"));
     EXPECT_TRUE(ctx.log.lines.empty());
     EXPECT_TRUE(form->timers().armed(Timer::IntroShake));
     form->removeLastLine();
     form->updateControls();
-    EXPECT_EQ(form->m_dialoguePane->toPlainText(), QString());
-    EXPECT_FALSE(form->m_cancelButton->isEnabled());
+    EXPECT_EQ(test::parts::dialoguePane(*form)->toPlainText(), QString());
+    EXPECT_FALSE(test::parts::cancelButton(*form)->isEnabled());
 }
 
 // The font a line of the pane was written in.
@@ -237,18 +241,18 @@ TEST_F(MainWindowTest, ModeMessagesTakeThePanesFontWhenEmptyThenTheLastLinesFont
 {
     writeFiles(); // the user's lines in bold 12 points
     create();
-    form->m_cpuCpuAction->trigger();
-    ASSERT_EQ(form->m_dialoguePane->document()->blockCount(), 1);
-    const QFont first = paneLineFont(form->m_dialoguePane, 0);
+    test::parts::cpuCpuAction(*form)->trigger();
+    ASSERT_EQ(test::parts::dialoguePane(*form)->document()->blockCount(), 1);
+    const QFont first = paneLineFont(test::parts::dialoguePane(*form), 0);
     EXPECT_EQ(first.family().toStdString(), "MS Sans Serif");
     EXPECT_EQ(first.pointSize(), 8);
     EXPECT_FALSE(first.bold());
 
     form->context().pane.appendLine("a", Speaker::User);
-    form->m_cpuUserAction->trigger();
-    ASSERT_EQ(form->m_dialoguePane->document()->blockCount(), 4);
-    EXPECT_EQ(paneLineFont(form->m_dialoguePane, 2).pointSize(), 12);
-    EXPECT_TRUE(paneLineFont(form->m_dialoguePane, 2).bold());
+    test::parts::cpuUserAction(*form)->trigger();
+    ASSERT_EQ(test::parts::dialoguePane(*form)->document()->blockCount(), 4);
+    EXPECT_EQ(paneLineFont(test::parts::dialoguePane(*form), 2).pointSize(), 12);
+    EXPECT_TRUE(paneLineFont(test::parts::dialoguePane(*form), 2).bold());
 }
 
 TEST_F(MainWindowTest, TypingPlaysTheKeyClickWhenSoundIsOn)
@@ -263,7 +267,7 @@ TEST_F(MainWindowTest, TypingPlaysTheKeyClickWhenSoundIsOn)
     config[settings::row::SoundEffect - 1] = "Sound effect=yes";
     work.writeBytes("Config.ini", joinLines(config));
     create();
-    typeText(form->m_inputLine, QStringLiteral("аб"));
+    typeText(test::parts::inputLine(*form), QStringLiteral("аб"));
     ASSERT_EQ(sound.events.size(), 2u);
     EXPECT_EQ(sound.events[0].file, "KeyBoard.wav");
     EXPECT_EQ(sound.events[0].player, Player::MP);
@@ -274,14 +278,14 @@ TEST_F(MainWindowTest, EnterWithAModifierSendsNothing)
     writeFiles();
     create();
     int clicks = 0;
-    QObject::connect(form->m_enterButton, &QPushButton::clicked, [&] { ++clicks; });
-    form->m_inputLine->setText(QStringLiteral("привет"));
+    QObject::connect(test::parts::enterButton(*form), &QPushButton::clicked, [&] { ++clicks; });
+    test::parts::inputLine(*form)->setText(QStringLiteral("привет"));
     form->updateControls();
-    QTest::keyClick(form->m_inputLine, Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClick(form->m_inputLine, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(test::parts::inputLine(*form), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(test::parts::inputLine(*form), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(clicks, 0);
     random.push({2, 1}); // the turn that the click starts draws its remark and long-phrase numbers
-    QTest::keyClick(form->m_inputLine, Qt::Key_Return);
+    QTest::keyClick(test::parts::inputLine(*form), Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
 }
 
@@ -310,20 +314,20 @@ TEST_F(MainWindowTest, TheControlsFollowTheLineAndTheTurnWithoutTicks)
     create();
     form->startTimers();
     QApplication::processEvents();
-    EXPECT_FALSE(form->m_speakButton->isEnabled());
-    typeText(form->m_inputLine, QStringLiteral("привет"));
-    EXPECT_TRUE(form->m_speakButton->isEnabled());
-    EXPECT_TRUE(form->m_layoutButton->isEnabled());
-    EXPECT_TRUE(form->m_enterButton->isEnabled());
-    EXPECT_FALSE(form->m_cancelButton->isEnabled());
-    form->m_inputLine->setText(QStringLiteral("пока"));
+    EXPECT_FALSE(test::parts::speakButton(*form)->isEnabled());
+    typeText(test::parts::inputLine(*form), QStringLiteral("привет"));
+    EXPECT_TRUE(test::parts::speakButton(*form)->isEnabled());
+    EXPECT_TRUE(test::parts::layoutButton(*form)->isEnabled());
+    EXPECT_TRUE(test::parts::enterButton(*form)->isEnabled());
+    EXPECT_FALSE(test::parts::cancelButton(*form)->isEnabled());
+    test::parts::inputLine(*form)->setText(QStringLiteral("пока"));
     random.push({2, 1, 1}); // remark and long-phrase draws, the one answer
-    QTest::keyClick(form->m_inputLine, Qt::Key_Return);
+    QTest::keyClick(test::parts::inputLine(*form), Qt::Key_Return);
     EXPECT_TRUE(errors.messages.empty());
-    EXPECT_EQ(form->m_inputLine->text(), QString());
-    EXPECT_FALSE(form->m_speakButton->isEnabled());
-    EXPECT_TRUE(form->m_cancelButton->isEnabled()); // the pane holds the turn's lines
-    EXPECT_TRUE(form->m_undoAction->isEnabled());
+    EXPECT_EQ(test::parts::inputLine(*form)->text(), QString());
+    EXPECT_FALSE(test::parts::speakButton(*form)->isEnabled());
+    EXPECT_TRUE(test::parts::cancelButton(*form)->isEnabled()); // the pane holds the turn's lines
+    EXPECT_TRUE(test::parts::undoAction(*form)->isEnabled());
 }
 
 TEST_F(MainWindowTest, AReservedCharacterErasesTheLineAsSoonAsItIsTyped)
@@ -331,11 +335,11 @@ TEST_F(MainWindowTest, AReservedCharacterErasesTheLineAsSoonAsItIsTyped)
     writeFiles();
     create();
     form->startTimers();
-    typeText(form->m_inputLine, QStringLiteral("при^"));
-    EXPECT_EQ(form->m_inputLine->text(), QString());
-    EXPECT_FALSE(form->m_dialoguePane->isEnabled());
-    typeText(form->m_inputLine, QStringLiteral("вет"));
-    EXPECT_EQ(form->m_inputLine->text(), QStringLiteral("вет"));
+    typeText(test::parts::inputLine(*form), QStringLiteral("при^"));
+    EXPECT_EQ(test::parts::inputLine(*form)->text(), QString());
+    EXPECT_FALSE(test::parts::dialoguePane(*form)->isEnabled());
+    typeText(test::parts::inputLine(*form), QStringLiteral("вет"));
+    EXPECT_EQ(test::parts::inputLine(*form)->text(), QStringLiteral("вет"));
 }
 
 TEST_F(MainWindowTest, FocusReturnsToTheInputLine)
@@ -346,9 +350,9 @@ TEST_F(MainWindowTest, FocusReturnsToTheInputLine)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->startTimers();
-    form->m_dialoguePane->setFocus();
+    test::parts::dialoguePane(*form)->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(form->m_inputLine->hasFocus());
+    EXPECT_TRUE(test::parts::inputLine(*form)->hasFocus());
 }
 
 TEST_F(MainWindowTest, AnIdleWindowWakesOnlyForTheIdlePrompt)
@@ -368,12 +372,12 @@ TEST_F(MainWindowTest, AnIdleWindowWakesOnlyForTheIdlePrompt)
     EXPECT_LE(wake->remainingTime(), 90000);
     // With the count at 89 the next tick may speak.
     form->context().state.idleTicks = 89;
-    typeText(form->m_inputLine, QStringLiteral("а"));
+    typeText(test::parts::inputLine(*form), QStringLiteral("а"));
     EXPECT_LE(wake->remainingTime(), 1000);
     // A turn starts the count again.
-    form->m_inputLine->setText(QStringLiteral("пока"));
+    test::parts::inputLine(*form)->setText(QStringLiteral("пока"));
     random.push({2, 1, 1});
-    QTest::keyClick(form->m_inputLine, Qt::Key_Return);
+    QTest::keyClick(test::parts::inputLine(*form), Qt::Key_Return);
     EXPECT_EQ(form->context().state.idleTicks, 0);
     EXPECT_GT(wake->remainingTime(), 88000);
     form->timers().disarm(Timer::IdleCount);

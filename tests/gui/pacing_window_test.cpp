@@ -5,6 +5,7 @@
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
+#include "support/MainWindowParts.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/EditorWindow.h"
 #include "talvir/gui/MainWindow.h"
@@ -120,9 +121,9 @@ TEST_F(PacingWindow, ShakeJumpsNearTheScreenCornerAndEndsCentredWithTheGreetingA
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), nearCorner));
     const QRect desktop = form->screen()->availableGeometry();
     EXPECT_LE((outer().center() - desktop.center()).manhattanLength(), 2);
-    EXPECT_FALSE(form->m_inputLine->isReadOnly());
-    EXPECT_TRUE(form->m_systemMenu->menuAction()->isEnabled());
-    EXPECT_TRUE(form->m_serviceMenu->menuAction()->isEnabled());
+    EXPECT_FALSE(test::parts::inputLine(*form)->isReadOnly());
+    EXPECT_TRUE(test::parts::systemMenu(*form)->menuAction()->isEnabled());
+    EXPECT_TRUE(test::parts::serviceMenu(*form)->menuAction()->isEnabled());
     EXPECT_FALSE(form->timers().armed(Timer::IntroShake));
     EXPECT_TRUE(form->timers().armed(Timer::Greeting));
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
@@ -185,9 +186,11 @@ TEST_F(PacingWindow, StatisticsCaptionsGetTheirNumberOnce)
     form->countStatistics();
     form->timers().arm(Timer::Statistics);
     form->countStatistics();
-    EXPECT_EQ(form->m_incomingAction->text(), QStringLiteral("&Входящие выражения: [2]"));
-    EXPECT_EQ(form->m_outgoingAction->text(), QStringLiteral("&Исходящие выражения: [11]"));
-    EXPECT_EQ(form->m_totalAction->text(), QStringLiteral("&Итого: [13]"));
+    EXPECT_EQ(test::parts::incomingAction(*form)->text(),
+              QStringLiteral("&Входящие выражения: [2]"));
+    EXPECT_EQ(test::parts::outgoingAction(*form)->text(),
+              QStringLiteral("&Исходящие выражения: [11]"));
+    EXPECT_EQ(test::parts::totalAction(*form)->text(), QStringLiteral("&Итого: [13]"));
 }
 
 TEST_F(PacingWindow, NewDialogueEmptiesInputPaneAndBufferAndUndoTakesAnyLastLine)
@@ -197,10 +200,10 @@ TEST_F(PacingWindow, NewDialogueEmptiesInputPaneAndBufferAndUndoTakesAnyLastLine
     form->removeLastLine(); // the header's empty line goes
     EXPECT_EQ(form->context().log.lines.size(), 3u);
 
-    form->m_inputLine->setText(QStringLiteral("недописанное"));
+    test::parts::inputLine(*form)->setText(QStringLiteral("недописанное"));
     form->output().showProgramLine("line", Player::MP);
     form->newDialogue();
-    EXPECT_TRUE(form->m_inputLine->text().isEmpty());
+    EXPECT_TRUE(test::parts::inputLine(*form)->text().isEmpty());
     EXPECT_TRUE(form->context().log.lines.empty());
     EXPECT_EQ(form->context().pane.lineCount(), 0);
     EXPECT_TRUE(form->timers().armed(Timer::Greeting));
@@ -246,26 +249,26 @@ struct PacingWindowOnTimers : ::testing::Test, test::SmallTalkWorld {
     }
     bool prompted() const
     {
-        return form->m_dialoguePane->toPlainText().contains(QStringLiteral("пропал"));
+        return test::parts::dialoguePane(*form)->toPlainText().contains(QStringLiteral("пропал"));
     }
     // A phrase typed key by key and sent with Enter, as the window system delivers keys.
     void say(const char* utf8)
     {
-        form->m_inputLine->setFocus();
+        test::parts::inputLine(*form)->setFocus();
         for (const QChar c : QString::fromUtf8(utf8)) {
             qt_handleKeyEvent(form->windowHandle(), QEvent::KeyPress, c.toUpper().unicode(),
                               Qt::NoModifier, QString(c));
             qt_handleKeyEvent(form->windowHandle(), QEvent::KeyRelease, c.toUpper().unicode(),
                               Qt::NoModifier, QString(c));
         }
-        QTest::keyClick(form->m_inputLine, Qt::Key_Return);
-        EXPECT_TRUE(form->m_inputLine->text().isEmpty()) << "the phrase was not sent";
+        QTest::keyClick(test::parts::inputLine(*form), Qt::Key_Return);
+        EXPECT_TRUE(test::parts::inputLine(*form)->text().isEmpty()) << "the phrase was not sent";
     }
     void expectButtons(bool speak, bool cancel, const char* when) const
     {
-        EXPECT_EQ(form->m_speakButton->isEnabled(), speak) << when;
-        EXPECT_EQ(form->m_enterButton->isEnabled(), speak) << when;
-        EXPECT_EQ(form->m_cancelButton->isEnabled(), cancel) << when;
+        EXPECT_EQ(test::parts::speakButton(*form)->isEnabled(), speak) << when;
+        EXPECT_EQ(test::parts::enterButton(*form)->isEnabled(), speak) << when;
+        EXPECT_EQ(test::parts::cancelButton(*form)->isEnabled(), cancel) << when;
     }
 };
 
@@ -295,14 +298,15 @@ TEST_F(PacingWindowOnTimers, TimedSelfTalkNeverBringsTheIdlePrompt)
     editor.m_timerVariant->setChecked(true);
     editor.m_periodEdit->setValue(30000);
     form->timers().arm(Timer::IdleCount);
-    form->m_cpuCpuAction->trigger();
+    test::parts::cpuCpuAction(*form)->trigger();
     for (int second = 0; second <= 300; second += 30) {
         passTo(second);
         form->tick(Timer::SelfTalk);
     }
     passTo(329);
     EXPECT_FALSE(prompted());
-    EXPECT_TRUE(form->m_dialoguePane->toPlainText().contains(QStringLiteral("Здравствуй!")));
+    EXPECT_TRUE(
+        test::parts::dialoguePane(*form)->toPlainText().contains(QStringLiteral("Здравствуй!")));
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
     passTo(420);
     EXPECT_TRUE(prompted()) << "once the turns stop, the silence brings the prompt";
@@ -318,7 +322,7 @@ TEST_F(PacingWindowOnTimers, TheButtonsFollowTheLoadAndTheGreetingWithoutAKey)
     QApplication::processEvents();
     expectButtons(false, true, "after the greeting of the start");
 
-    form->m_newDialogueAction->trigger();
+    test::parts::newDialogueAction(*form)->trigger();
     ASSERT_EQ(lines(), 0);
     expectButtons(false, false, "with the pane emptied");
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines() == 1; }, 5000)) << "no greeting";
@@ -340,13 +344,13 @@ TEST_P(PacingWindowProgramLine, MakesTheUndoButtonAvailable)
 {
     form->timers().arm(Timer::ControlState);
     form->updateControls();
-    ASSERT_FALSE(form->m_cancelButton->isEnabled());
+    ASSERT_FALSE(test::parts::cancelButton(*form)->isEnabled());
     GetParam().prepare(*form);
     form->timers().arm(GetParam().timer);
     form->tick(GetParam().timer);
     ASSERT_EQ(form->context().pane.lineCount(), 1);
-    EXPECT_TRUE(form->m_cancelButton->isEnabled());
-    EXPECT_TRUE(form->m_undoAction->isEnabled());
+    EXPECT_TRUE(test::parts::cancelButton(*form)->isEnabled());
+    EXPECT_TRUE(test::parts::undoAction(*form)->isEnabled());
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
 }
 

@@ -2,6 +2,7 @@
 // closes, whatever auxiliary window is open at that moment.
 #include "support/CaseNames.h"
 #include "support/InstalledConfig.h"
+#include "support/MainWindowParts.h"
 #include "support/WindowWorld.h"
 #include "talvir/gui/Program.h"
 
@@ -42,7 +43,7 @@ TEST(ProgramWindows, TheMainWindowCannotBeMaximisedAndTheOthersHaveCaptionsWitho
 // Each auxiliary window opened by its own command: the main window disabled, it shown.
 QWidget* openEditor(Program& p)
 {
-    p.mainWindow.m_editorAction->trigger();
+    test::parts::editorAction(p.mainWindow)->trigger();
     return &p.editorWindow;
 }
 QWidget* openAbout(Program& p)

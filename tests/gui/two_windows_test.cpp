@@ -1,5 +1,6 @@
 #include "common/TextFiles.h"
 #include "support/Fakes.h"
+#include "support/MainWindowParts.h"
 #include "talvir/gui/EditorWindow.h"
 #include "talvir/gui/MainWindow.h"
 #include "talvir/gui/SpinEdit.h"
@@ -28,13 +29,13 @@ struct Copy {
         form = std::make_unique<MainWindow>(Services{work.dir(), random, clock, errors, &sound});
         editor = std::make_unique<EditorWindow>(*form);
         form->attachWindows(editor.get(), nullptr, nullptr);
-        form->m_editorAction->trigger();
+        test::parts::editorAction(*form)->trigger();
         editor->m_pathEdit->setText(QString::fromStdString(shared));
         editor->m_timerVariant->click();
         editor->m_okButton->click();
-        form->m_cpuCpuAction->trigger();
+        test::parts::cpuCpuAction(*form)->trigger();
     }
-    QString transcript() const { return form->m_dialoguePane->toPlainText(); }
+    QString transcript() const { return test::parts::dialoguePane(*form)->toPlainText(); }
 
     test::TempWorkDir work;
     struct Lowest final : RandomSource {
@@ -78,14 +79,14 @@ TEST(TwoWindows, EnterTakesTheFilesPhraseEvenWithSpeakDisabledAndEmptiesTheInput
     shared.writeUtf8Lines("Txt.Dat", {"Привет"});
     Copy copy({"ПРИВЕТ^Как дела?;", "НАБРАННЫЙ^Не то.;"}, file);
     copy.editor->m_enterVariant->click();
-    copy.form->m_speakButton->setEnabled(false);
-    copy.form->m_inputLine->setText(QStringLiteral("набранный текст"));
+    test::parts::speakButton(*copy.form)->setEnabled(false);
+    test::parts::inputLine(*copy.form)->setText(QStringLiteral("набранный текст"));
     copy.form->selfTalkTick();
-    ASSERT_TRUE(copy.form->m_enterButton->isEnabled());
-    copy.form->m_enterButton->click();
+    ASSERT_TRUE(test::parts::enterButton(*copy.form)->isEnabled());
+    test::parts::enterButton(*copy.form)->click();
     EXPECT_TRUE(copy.transcript().contains(QStringLiteral("Как дела?")));
     EXPECT_FALSE(copy.transcript().contains(QStringLiteral("Не то.")));
-    EXPECT_TRUE(copy.form->m_inputLine->text().isEmpty());
+    EXPECT_TRUE(test::parts::inputLine(*copy.form)->text().isEmpty());
     EXPECT_EQ(shared.readUtf8Lines("Txt.Dat"), std::vector<std::string>{"Как дела?"});
 }
 

@@ -1,6 +1,7 @@
 #include "setup/gui/SetupWindow.h"
 #include "support/Fakes.h"
 #include "support/InstalledConfig.h"
+#include "support/MainWindowParts.h"
 #include "support/ScriptedDialogs.h"
 #include "talvir/gui/MainWindow.h"
 
@@ -72,17 +73,23 @@ TEST(SetupEndToEnd, ColoursAndFontsChangedWithTheToolAreAppliedByTalvir)
 
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
     EXPECT_EQ(talvir.palette().color(QPalette::Window), QColor(10, 20, 30));
-    EXPECT_EQ(talvir.m_dialoguePane->palette().color(QPalette::Base), QColor(40, 50, 60));
-    EXPECT_EQ(talvir.m_inputLine->palette().color(QPalette::Base), QColor(70, 80, 90));
-    EXPECT_EQ(talvir.m_speakButton->palette().color(QPalette::Active, QPalette::ButtonText),
+    EXPECT_EQ(talvir::test::parts::dialoguePane(talvir)->palette().color(QPalette::Base),
+              QColor(40, 50, 60));
+    EXPECT_EQ(talvir::test::parts::inputLine(talvir)->palette().color(QPalette::Base),
+              QColor(70, 80, 90));
+    EXPECT_EQ(talvir::test::parts::speakButton(talvir)->palette().color(QPalette::Active,
+                                                                        QPalette::ButtonText),
               QColor(0, 128, 0));
-    EXPECT_EQ(talvir.m_cancelButton->palette().color(QPalette::Active, QPalette::ButtonText),
+    EXPECT_EQ(talvir::test::parts::cancelButton(talvir)->palette().color(QPalette::Active,
+                                                                         QPalette::ButtonText),
               QColor(0, 0, 0));
-    EXPECT_EQ(talvir.m_layoutButton->palette().color(QPalette::Active, QPalette::ButtonText),
+    EXPECT_EQ(talvir::test::parts::layoutButton(talvir)->palette().color(QPalette::Active,
+                                                                         QPalette::ButtonText),
               QColor(0, 0, 128));
     EXPECT_EQ(talvir.m_userColour, QColor(200, 0, 0));
     EXPECT_EQ(talvir.m_programColour, QColor(0, 0, 200));
-    EXPECT_EQ(talvir.m_inputLine->palette().color(QPalette::Text), QColor(1, 2, 3));
+    EXPECT_EQ(talvir::test::parts::inputLine(talvir)->palette().color(QPalette::Text),
+              QColor(1, 2, 3));
     EXPECT_EQ(talvir.m_userFont.family(), QStringLiteral("Courier New"));
     EXPECT_TRUE(talvir.m_userFont.bold());
     EXPECT_TRUE(talvir.m_userFont.italic());
