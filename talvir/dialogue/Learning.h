@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/DialogueLock.h"
 #include "common/LineCache.h"
 #include "common/Random.h"
-#include "common/DialogueLock.h"
 #include "common/WorkDir.h"
 
 #include <string>

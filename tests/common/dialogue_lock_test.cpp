@@ -1,6 +1,7 @@
 #include "common/DialogueLock.h"
 #include "common/StorageCalls.h"
 #include "support/Fakes.h"
+#include "support/Processes.h"
 
 #include <csignal>
 #include <filesystem>
@@ -67,23 +68,11 @@ TEST(DialogueLock, TheLockOfACopyThatDiedIsStaleAndRemoved)
 {
     DialogueLockFixture f;
     for (const bool byHolding : {false, true}) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            DialogueLock lock;
-            const char held = lock.hold(StorageCalls::system(), f.journal(), "X") ? '1' : '0';
-            if (::write(ready[1], &held, 1) != 1)
-                ::_exit(1);
-            for (;;)
-                ::pause();
-        }
-        ::close(ready[1]);
-        char held = 0;
-        ASSERT_EQ(::read(ready[0], &held, 1), 1);
-        ::close(ready[0]);
-        ASSERT_EQ(held, '1');
+        const pid_t child = test::forkHolding([&] {
+            static DialogueLock lock;
+            return lock.hold(StorageCalls::system(), f.journal(), "X");
+        });
+        ASSERT_GT(child, 0);
         EXPECT_EQ(f.live(), Ids{"X"});
         ::kill(child, SIGKILL);
         ASSERT_EQ(::waitpid(child, nullptr, 0), child);

@@ -282,25 +282,11 @@ TEST(LearnedUndoLiveDialogue, ADialogueOfACopyThatWasKilledMayBeTakenBack)
     f.ctx.state.dialogueId = "X";
     f.say("книга интересная", {1, 1, 0});
     f.ctx.dialogueLock.release(); // the child below has X from here on
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        DialogueLock lock;
-        const char held =
-            lock.hold(StorageCalls::system(), f.work.dir().resolve(LearnedLog::kName), "X") ? '1'
-                                                                                          : '0';
-        if (::write(ready[1], &held, 1) != 1)
-            ::_exit(1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char held = 0;
-    ASSERT_EQ(::read(ready[0], &held, 1), 1);
-    ::close(ready[0]);
-    ASSERT_EQ(held, '1');
+    const pid_t child = test::forkHolding([&] {
+        static DialogueLock lock;
+        return lock.hold(StorageCalls::system(), f.work.dir().resolve(LearnedLog::kName), "X");
+    });
+    ASSERT_GT(child, 0);
     bool passedOver = false;
     EXPECT_TRUE(lastDialogueChanges(f.work.dir(), "B", &passedOver).empty());
     EXPECT_TRUE(passedOver);
