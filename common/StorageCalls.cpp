@@ -106,6 +106,15 @@ bool StorageCalls::lock(int fd, const std::filesystem::path&, bool take)
     return true;
 }
 
+bool StorageCalls::tryLock(int fd, const std::filesystem::path&)
+{
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 bool StorageCalls::close(int fd, const std::filesystem::path&)
 {
     return ::close(fd) == 0;

@@ -38,6 +38,9 @@ public:
     virtual bool statusOf(const std::filesystem::path& path, struct stat& st);
     // flock(2) with LOCK_EX (waiting) or LOCK_UN.
     virtual bool lock(int fd, const std::filesystem::path& path, bool take);
+    // flock(2) with LOCK_EX | LOCK_NB: false with errno EWOULDBLOCK while another open file
+    // holds the lock.
+    virtual bool tryLock(int fd, const std::filesystem::path& path);
     // The descriptor is gone whatever the result, as with close(2).
     virtual bool close(int fd, const std::filesystem::path& path);
 

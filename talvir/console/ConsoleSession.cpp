@@ -151,9 +151,12 @@ bool ConsoleSession::command(std::string_view utf8Line)
     if (utf8Line != ":undo")
         return false;
     runGuarded(m_reporter, [this] {
-        const auto changes = lastDialogueChanges(m_ctx.dir, m_ctx.state.dialogueId);
+        bool passedOver = false;
+        const auto changes = lastDialogueChanges(m_ctx.dir, m_ctx.state.dialogueId, &passedOver);
         if (changes.empty()) {
-            printText("Отменять нечего: в журнале выученного нет изменений."_cp);
+            printText(passedOver ? "Отменять нечего: изменения в журнале выученного сделаны "
+                                   "в диалоге, который ещё идёт в другой копии программы."_cp
+                                 : "Отменять нечего: в журнале выученного нет изменений."_cp);
             return;
         }
         const UndoPlan plan =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "common/DialogueLock.h"
 #include "common/ErrorReporter.h"
 #include "common/LineCache.h"
 #include "common/LineFile.h"
@@ -51,6 +52,9 @@ struct Context {
 
     settings::SettingsList configFile; // ConfigFile
     DialogueState state;
+    // Marks the dialogue under way as live from its first learned change until it ends, so
+    // that another copy's undo leaves it alone.
+    DialogueLock dialogueLock;
     LogBuffer log;       // Log
     Lines loadtxtCpuCpu; // LoadtxtCpuCpu: lines of the external phrase file
     // "Base\Words.Dat" as last read or written, checked against the file at every use.

@@ -1,6 +1,7 @@
 #include "talvir/dialogue/LearnedUndo.h"
 
 #include "common/Cp1251.h"
+#include "common/DialogueLock.h"
 #include "common/Error.h"
 #include "common/LineFile.h"
 #include "common/TextCheck.h"
@@ -235,13 +236,26 @@ std::string UndoPlan::confirmation() const
     return listing() + "\n\n" + "Отменить выбранное?"_cp;
 }
 
-std::vector<LearnedRecord> lastDialogueChanges(const WorkDir& dir, const std::string& current)
+std::vector<LearnedRecord> lastDialogueChanges(const WorkDir& dir, const std::string& current,
+                                               bool* passedOver)
 {
+    if (passedOver)
+        *passedOver = false;
     const auto groups = LearnedLog::grouped(LearnedLog::offered(LearnedLog::read(dir)));
     for (const auto& g : groups)
         if (g.dialogue == current)
             return g.records;
-    return groups.empty() ? std::vector<LearnedRecord>() : groups.front().records;
+    if (groups.empty())
+        return {};
+    // Read after the journal: a dialogue whose first record was read is marked by then.
+    const auto live = DialogueLock::liveDialogues(dir.calls(), dir.resolve(LearnedLog::kName));
+    for (const auto& g : groups) {
+        if (!live.contains(g.dialogue))
+            return g.records;
+        if (passedOver)
+            *passedOver = true;
+    }
+    return {};
 }
 
 std::string UndoPlan::summary() const

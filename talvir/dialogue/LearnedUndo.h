@@ -37,8 +37,11 @@ struct UndoPlan {
 };
 
 // The changes of the dialogue `current` when it made any, else those of the dialogue that
-// made the newest change still offered (that of an earlier run, or of another copy).
-std::vector<LearnedRecord> lastDialogueChanges(const WorkDir& dir, const std::string& current);
+// made the newest change still offered (that of an earlier run, or of another copy that
+// ended). A dialogue that another running copy is still having is passed over;
+// `passedOver`, when given, tells whether one was.
+std::vector<LearnedRecord> lastDialogueChanges(const WorkDir& dir, const std::string& current,
+                                               bool* passedOver = nullptr);
 
 // What taking back these records would do to the files as they are now; nothing is written.
 // Records already taken back (by this or another copy of the program) are left out.

@@ -162,6 +162,9 @@ std::string handleUnknownPhrase(const WorkDir& dir, LineCache& words, RandomSour
     }
     const std::int64_t knownAt = LineCache::nowNs();
     const WordsChange change = learnKeyAndAnswer(tx, dir, words, turn, origin, journal);
+    if (origin.lock && !journal.empty())
+        origin.lock->hold(dir.calls(), dir.resolve(LearnedLog::kName),
+                          std::string(origin.dialogue));
     LearnedLog::append(tx, dir, journal);
     const auto remember = [&] {
         if (change.staged) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DialogueLock.h"
 #include "common/LineCache.h"
 #include "common/Random.h"
 #include "common/WorkDir.h"
@@ -19,9 +20,11 @@ struct UnknownPhrase {
 };
 
 // For the learning journal: the moment and the dialogue the phrase came from.
+// `lock`, when given, is taken for the dialogue before its first record is written.
 struct LearningOrigin {
     std::string_view time;
     std::string_view dialogue;
+    DialogueLock* lock = nullptr;
 };
 
 // Draws the reply from "Base\W1.Dat" (for a question) or "Base\W2.Dat" and learns from

@@ -141,7 +141,7 @@ bool ReplyEngine::takeTurn(const std::string& inputText, const std::string& exte
         d.reason = {ReplyReason::Rule::Repetition, "Base\\Povtor.Dat"};
     } else if (Screening::censored(upperPhrase)) {
         d.answer = Screening::censor(m_ctx.dir, random, userPhrase,
-                                     {m_ctx.clock.stamp(), state.dialogueId});
+                                     {m_ctx.clock.stamp(), state.dialogueId, &m_ctx.dialogueLock});
         d.reason = {ReplyReason::Rule::Screening, "Base\\X.Dat"};
     } else {
         const bool keepOutOfPools = Screening::keepOutOfPools(upperPhrase);
@@ -158,7 +158,7 @@ bool ReplyEngine::takeTurn(const std::string& inputText, const std::string& exte
             d.answer = handleUnknownPhrase(
                 m_ctx.dir, m_ctx.knowledgeBase, random,
                 {userPhrase, rawLength, keepOutOfPools, remarkDraw, state.previousAnswer},
-                {now, state.dialogueId});
+                {now, state.dialogueId, &m_ctx.dialogueLock});
             d.reason = {ReplyReason::Rule::Pool,
                         userPhrase.back() == '?' ? "Base\\W1.Dat" : "Base\\W2.Dat"};
         }

@@ -102,6 +102,8 @@ std::string Screening::censor(const WorkDir& dir, RandomSource& random,
         at = lines.size();
         return true;
     });
+    if (origin.lock)
+        origin.lock->hold(dir.calls(), dir.resolve(LearnedLog::kName), origin.dialogue);
     LearnedLog::append(tx, dir,
                        {LearnedRecord(origin.time, origin.dialogue, LearnedRecord::Kind::Collection,
                                       std::string(kCollection), at, userPhrase)});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DialogueLock.h"
 #include "common/LineFile.h"
 #include "common/Random.h"
 #include "common/WorkDir.h"
@@ -22,15 +23,22 @@ public:
     static bool censored(std::string_view upperPhrase);
     static bool keepOutOfPools(std::string_view upperPhrase);
 
-    // For the learning journal: the moment and the dialogue of the phrase.
+    // For the learning journal: the moment and the dialogue of the phrase, and the lock
+    // that marks the dialogue as live (taken before its record is written) when given.
     struct Origin {
         std::string time;
         std::string dialogue;
+        DialogueLock* lock = nullptr;
     };
     // The reply to a censored phrase, a random line of "Base\X.Dat"; the phrase is added to
     // "Base\Collection.Dat" as ">>> " and the phrase, with its record in the learning journal.
     static std::string censor(const WorkDir& dir, RandomSource& random,
-                              const std::string& userPhrase, const Origin& origin = {});
+                              const std::string& userPhrase, const Origin& origin);
+    static std::string censor(const WorkDir& dir, RandomSource& random,
+                              const std::string& userPhrase)
+    {
+        return censor(dir, random, userPhrase, Origin{});
+    }
 };
 
 } // namespace talvir

@@ -50,6 +50,7 @@ void DialogueLog::newDialogue()
     m_ctx.configFile.load(m_ctx.dir);
     m_ctx.state.previousUserPhrase.clear();
     m_ctx.state.previousAnswer.clear();
+    m_ctx.dialogueLock.release();
     m_ctx.state.dialogueId = newDialogueId(m_ctx.clock);
     m_ctx.pane.clear();
     m_ctx.log.clear();

@@ -266,5 +266,34 @@ TEST(ConsoleSession, WhyAndUndoAreCommandsNotPhrases)
         EXPECT_EQ(line.find(':' + std::string("why")), std::string::npos) << line;
 }
 
+// A copy started beside a running one leaves the dialogue that copy is still having alone,
+// and takes it back once that copy has ended.
+TEST(ConsoleSession, UndoLeavesTheDialogueOfAnotherRunningCopyAlone)
+{
+    SessionFixture f;
+    const std::string words = f.work.readBytes("Base/Words.Dat");
+    f.open({2});
+    f.say("сегодня тёплый вечер", {2, 1, 0});
+    const std::string learned = f.work.readBytes("Base/Words.Dat");
+    ASSERT_NE(learned, words);
+
+    test::ScriptedRandom random;
+    std::ostringstream out;
+    std::ostringstream err;
+    ConsoleSession fresh(f.work.dir(), random, f.clock, out, err, {});
+    fresh.start();
+    fresh.say(":undo");
+    EXPECT_EQ(linesOf(out.str()), Texts{"Отменять нечего: изменения в журнале выученного сделаны "
+                                        "в диалоге, который ещё идёт в другой копии программы."});
+    EXPECT_EQ(f.work.readBytes("Base/Words.Dat"), learned);
+
+    f.session.reset(); // the first copy ends
+    out.str("");
+    fresh.say(":undo");
+    EXPECT_EQ(linesOf(out.str()).front(), "Отменено изменений: 2.");
+    EXPECT_EQ(f.work.readBytes("Base/Words.Dat"), words);
+    EXPECT_EQ(err.str(), "");
+}
+
 } // namespace
 } // namespace talvir::console

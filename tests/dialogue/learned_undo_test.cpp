@@ -1,10 +1,17 @@
+#include "common/DialogueLock.h"
+#include "common/StorageCalls.h"
 #include "support/CaseNames.h"
 #include "support/LearnedWorld.h"
 #include "support/Processes.h"
 #include "talvir/dialogue/LearnedUndo.h"
 
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace talvir {
 namespace {
@@ -194,6 +201,103 @@ TEST(LearnedUndoDialogue, AnotherCopysLearningIsListedAndTakenBack)
     EXPECT_GE(groups[0].records.size(), 8u); // a pool line and a key a turn, at least
     undoLearned(f.work.dir(), groups[0].records, "t", f.ctx.state.dialogueId);
     EXPECT_EQ(f.knowledge(), before);
+}
+
+// Another copy of the program on the fixture's folder, having its own dialogue.
+struct OtherCopy : test::EngineFixture {
+    WorkDir shared;
+    Context copy;
+    DialogueOutput output{copy};
+    ReplyEngine engine{copy, output};
+
+    OtherCopy(const std::filesystem::path& folder, const std::string& dialogue)
+        : shared(folder), copy(shared, random, clock, timers, sound, pane, cursor, errors)
+    {
+        copy.configFile.setLines({"a=1", "b=2", "c=3", "Sound effect=No"});
+        copy.state.dialogueId = dialogue;
+    }
+    void say(const std::string& utf8, const std::vector<int>& draws)
+    {
+        for (const int d : draws)
+            random.push(d);
+        ASSERT_TRUE(engine.takeTurn(w(utf8)));
+    }
+};
+
+Texts dialoguesOf(const std::vector<LearnedRecord>& records)
+{
+    Texts ids;
+    for (const auto& r : records)
+        if (ids.empty() || ids.back() != r.dialogue)
+            ids.push_back(r.dialogue);
+    return ids;
+}
+
+bool lockFileOf(const test::LearnedFixture& f, const std::string& dialogue)
+{
+    return std::filesystem::exists(f.work.path() / "Base" / (".dialogue-" + dialogue + ".lock"));
+}
+
+// Copy A still has dialogue D1; a fresh copy's undo takes back the newest dialogue that
+// ended (D0), then finds nothing it may take back, and D1 only once A's dialogue ended.
+TEST(LearnedUndoLiveDialogue, AFreshCopyLeavesADialogueUnderWayInAnotherCopyAlone)
+{
+    test::LearnedFixture a;
+    {
+        OtherCopy earlier(a.work.path(), "D0");
+        earlier.say("книга интересная", {1, 1, 0});
+        EXPECT_TRUE(lockFileOf(a, "D0"));
+    }
+    EXPECT_FALSE(lockFileOf(a, "D0")); // the copy ended
+    EXPECT_FALSE(lockFileOf(a, "D1")); // no change learned yet
+    a.say("просто интересно", {2, 1, 1});
+    EXPECT_TRUE(lockFileOf(a, "D1"));
+    const auto learnedByA = offeredOf(a.work.dir(), [](auto& r) { return r.dialogue == "D1"; });
+    ASSERT_FALSE(learnedByA.empty());
+
+    bool passedOver = false;
+    const auto first = lastDialogueChanges(a.work.dir(), "B", &passedOver);
+    EXPECT_TRUE(passedOver);
+    EXPECT_EQ(dialoguesOf(first), Texts{"D0"});
+    undoLearned(a.work.dir(), first, "t", "B");
+    EXPECT_EQ(offeredOf(a.work.dir(), [](auto&) { return true; }).size(), learnedByA.size());
+
+    EXPECT_TRUE(lastDialogueChanges(a.work.dir(), "B", &passedOver).empty());
+    EXPECT_TRUE(passedOver);
+    // A's own undo still takes back its own dialogue.
+    EXPECT_EQ(dialoguesOf(lastDialogueChanges(a.work.dir(), "D1")), Texts{"D1"});
+
+    a.ctx.dialogueLock.release(); // A's dialogue ends
+    EXPECT_FALSE(lockFileOf(a, "D1"));
+    const auto second = lastDialogueChanges(a.work.dir(), "B", &passedOver);
+    EXPECT_FALSE(passedOver);
+    EXPECT_EQ(dialoguesOf(second), Texts{"D1"});
+    EXPECT_EQ(second.size(), learnedByA.size());
+}
+
+// The copy having dialogue X is killed: its lock file stays behind, and X may be taken back.
+TEST(LearnedUndoLiveDialogue, ADialogueOfACopyThatWasKilledMayBeTakenBack)
+{
+    test::LearnedFixture f;
+    f.ctx.state.dialogueId = "X";
+    f.say("книга интересная", {1, 1, 0});
+    f.ctx.dialogueLock.release(); // the child below has X from here on
+    const pid_t child = test::forkHolding([&] {
+        static DialogueLock lock;
+        return lock.hold(StorageCalls::system(), f.work.dir().resolve(LearnedLog::kName), "X");
+    });
+    ASSERT_GT(child, 0);
+    bool passedOver = false;
+    EXPECT_TRUE(lastDialogueChanges(f.work.dir(), "B", &passedOver).empty());
+    EXPECT_TRUE(passedOver);
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    ASSERT_TRUE(lockFileOf(f, "X"));
+
+    const auto changes = lastDialogueChanges(f.work.dir(), "B", &passedOver);
+    EXPECT_FALSE(passedOver);
+    EXPECT_EQ(dialoguesOf(changes), Texts{"X"});
+    EXPECT_FALSE(lockFileOf(f, "X")); // the stale lock file is gone
 }
 
 } // namespace
