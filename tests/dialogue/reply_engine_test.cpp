@@ -398,8 +398,9 @@ TEST_P(ReplyEngineLongBuild, OnlyTheTurnThatBuildsALargeIndexAnnouncesIt)
     EXPECT_EQ(f.cursor.longWork, 0);
     ASSERT_TRUE(f.say("как дела", {2, 1, 1})); // the unchanged copy is indexed
     EXPECT_EQ(f.cursor.longWork, GetParam().announced);
-    if (GetParam().announced)
+    if (GetParam().announced) {
         EXPECT_TRUE(f.cursor.busyForLongWork);
+    }
     ASSERT_TRUE(f.say("привет", {2, 1, 1}));
     EXPECT_EQ(f.cursor.longWork, GetParam().announced);
     EXPECT_EQ(f.lastLine(), "Привет!");

@@ -190,7 +190,7 @@ TEST_F(EditorWindowTest, ChangingAFieldRemovesTheRestoreCheckMarkRestoringDoesNo
 // editor's fields starts it again.
 TEST_F(EditorWindowTest, TheSelfTalkDriverWaitsWithoutTickingUntilTheFileOrTheFieldsChange)
 {
-    form->m_cpuCpuAction->trigger();
+    test::parts::cpuCpuAction(*form)->trigger();
     QTimer& driver = form->timers().timer(Timer::SelfTalk);
     form->selfTalkTick(); // the ENTER variant, no file yet
     EXPECT_TRUE(form->timers().armed(Timer::SelfTalk));
@@ -201,7 +201,7 @@ TEST_F(EditorWindowTest, TheSelfTalkDriverWaitsWithoutTickingUntilTheFileOrTheFi
         << "the file's arrival did not wake the driver";
     form->selfTalkTick();
     EXPECT_FALSE(driver.isActive());
-    EXPECT_TRUE(form->m_enterButton->isEnabled());
+    EXPECT_TRUE(test::parts::enterButton(*form)->isEnabled());
 
     editor->m_timerVariant->click();
     EXPECT_TRUE(driver.isActive()) << "a field of the editor changed";
@@ -211,7 +211,7 @@ TEST_F(EditorWindowTest, TheSelfTalkDriverWaitsWithoutTickingUntilTheFileOrTheFi
     editor->m_pathEdit->setText(QStringLiteral("D:\\Txt2.Dat"));
     EXPECT_TRUE(driver.isActive());
 
-    form->m_cpuUserAction->trigger();
+    test::parts::cpuUserAction(*form)->trigger();
     EXPECT_FALSE(form->timers().armed(Timer::SelfTalk));
 }
 
