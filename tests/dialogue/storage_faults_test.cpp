@@ -170,18 +170,21 @@ CleanRun runClean(const Scene& scene)
 const char* const kErrorNames[] = {"EIO", "ENOSPC", "EACCES"};
 const int kErrors[] = {EIO, ENOSPC, EACCES};
 
+// The scene's files as they stand before it, once a next copy has been through them.
+Files recoveredBase(const Scene& scene)
+{
+    test::TempWorkDir work{test::TempWorkDir::InMemory{}};
+    placeFiles(work, scene.base());
+    return recovered(work);
+}
+
 class StorageFaults : public ::testing::TestWithParam<Scene> {};
 
 TEST_P(StorageFaults, EveryCallFailingLeavesTheChangeWholeOrAbsentAndSaysWhy)
 {
     const Scene& scene = GetParam();
     // What a refused change leaves, once the next copy has been through.
-    Files before;
-    {
-        test::TempWorkDir work{test::TempWorkDir::InMemory{}};
-        placeFiles(work, scene.base());
-        before = recovered(work);
-    }
+    const Files before = recoveredBase(scene);
     const CleanRun clean = runClean(scene);
     ASSERT_NE(clean.files, scene.base()) << "the scene changes nothing";
 
@@ -236,12 +239,7 @@ TEST_P(StorageFaults, EveryCallFailingLeavesTheChangeWholeOrAbsentAndSaysWhy)
 TEST_P(StorageFaults, PowerLostAtEveryCallLeavesTheChangeWholeOrAbsent)
 {
     const Scene& scene = GetParam();
-    Files before;
-    {
-        test::TempWorkDir work{test::TempWorkDir::InMemory{}};
-        placeFiles(work, scene.base());
-        before = recovered(work);
-    }
+    const Files before = recoveredBase(scene);
     const CleanRun clean = runClean(scene);
     size_t calls = 0;
     {

@@ -5,6 +5,7 @@
 // beside a file outside), and the scratch folder where it says ROOT, so that the fuzzer reaches
 // journals that pass every other check.
 #include "FuzzCheck.h"
+#include "FuzzFiles.h"
 #include "common/Error.h"
 #include "common/Journal.h"
 #include "common/LineFile.h"
@@ -14,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -22,29 +22,15 @@
 
 using namespace talvir;
 namespace fs = std::filesystem;
+using talvir::fuzz::get;
+using talvir::fuzz::put;
 
 namespace {
 
 const fs::path& scratch()
 {
-    static const fs::path dir = [] {
-        const fs::path base =
-            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        const fs::path d = base / ("talvir-fuzz-journal-" + std::to_string(::getpid()));
-        fs::remove_all(d);
-        return d;
-    }();
+    static const fs::path dir = fuzz::scratchFolder("journal");
     return dir;
-}
-
-void put(const fs::path& path, std::string_view bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
-}
-
-std::string get(const fs::path& path)
-{
-    return readBytes(path).value_or("<missing>");
 }
 
 void replaceAll(std::string& text, std::string_view from, const std::string& to)

@@ -5,10 +5,9 @@
 // change it reports as removed or gone is not offered again. The input is the journal's body;
 // the knowledge base and the pools the records name are small and fixed.
 #include "FuzzCheck.h"
+#include "FuzzFiles.h"
 #include "common/Cp1251.h"
 #include "common/Error.h"
-#include "common/StorageCalls.h"
-#include "common/TextFiles.h"
 #include "common/WorkDir.h"
 #include "talvir/dialogue/LearnedLog.h"
 #include "talvir/dialogue/LearnedUndo.h"
@@ -17,46 +16,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 using namespace talvir;
 using namespace talvir::literals;
+using talvir::fuzz::get;
+using talvir::fuzz::put;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Syncing is the disk's business, not the journal's reader: the scratch folder skips it.
-class UnsyncedCalls final : public StorageCalls {
-public:
-    bool syncFile(int, const fs::path&) override { return true; }
-    bool syncDirectory(const fs::path&) override { return true; }
-};
-
 const fs::path& scratch()
 {
-    static const fs::path dir = [] {
-        const fs::path base =
-            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        const fs::path d = base / ("talvir-fuzz-learned-" + std::to_string(::getpid()));
-        fs::remove_all(d);
-        return d;
-    }();
+    static const fs::path dir = fuzz::scratchFolder("learned");
     return dir;
-}
-
-void put(const fs::path& path, std::string_view bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
-}
-
-std::string get(const fs::path& path)
-{
-    return readBytes(path).value_or("<missing>");
 }
 
 // A record as the journal spells it, the same for one change wherever it is met.
@@ -84,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     put(root / "Base" / "Learned.log", journal);
     put(root / "Config.ini", "a=1\r\n");
 
-    UnsyncedCalls calls;
+    fuzz::UnsyncedCalls calls;
     WorkDir dir(root, calls);
     std::vector<LearnedRecord> all;
     try {

@@ -3,6 +3,7 @@
 // Input: five sections, each a two-byte length (low byte first) and its bytes: the phrase,
 // Words.Dat, W1.Dat, W2.Dat, the previous line; the bytes after them are the draws.
 #include "FuzzCheck.h"
+#include "FuzzFiles.h"
 #include "common/Error.h"
 #include "common/LineFile.h"
 #include "common/Random.h"
@@ -46,13 +47,6 @@ private:
     std::string_view m_bytes;
 };
 
-// Syncing is the disk's business, not the turn's: the scratch directory skips it.
-class UnsyncedCalls final : public StorageCalls {
-public:
-    bool syncFile(int, const fs::path&) override { return true; }
-    bool syncDirectory(const fs::path&) override { return true; }
-};
-
 std::string_view section(std::string_view& input)
 {
     if (input.size() < 2) {
@@ -70,24 +64,11 @@ std::string_view section(std::string_view& input)
 const fs::path& scratch()
 {
     static const fs::path dir = [] {
-        const fs::path base =
-            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        const fs::path d = base / ("talvir-fuzz-turn-" + std::to_string(::getpid()));
-        fs::remove_all(d);
+        const fs::path d = fuzz::scratchFolder("turn");
         fs::create_directories(d / "Base");
         return d;
     }();
     return dir;
-}
-
-void put(const fs::path& path, std::string_view bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
-}
-
-std::string get(const fs::path& path)
-{
-    return readBytes(path).value_or("");
 }
 
 bool holdsStructure(std::string_view text)
@@ -120,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& entry : fs::directory_iterator(base))
         fs::remove_all(entry.path());
     for (const auto& [name, bytes] : files)
-        put(base / name, bytes);
+        fuzz::put(base / name, bytes);
 
-    UnsyncedCalls calls;
+    fuzz::UnsyncedCalls calls;
     WorkDir dir(scratch(), calls);
     InputRandom random(input);
     SystemClock clock;
@@ -145,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(name.find(".talvir-journal-") == std::string::npos);
     }
     for (const auto& [name, before] : files) {
-        const std::string after = get(base / name);
+        const std::string after = fuzz::get(base / name, "");
         if (findDamage(before)) {
             FUZZ_CHECK(after == before); // a damaged file keeps every byte
             continue;
