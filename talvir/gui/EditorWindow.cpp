@@ -22,8 +22,8 @@
 namespace talvir {
 
 namespace {
-constexpr int kClientWidth = 305;
-constexpr int kClientHeight = 185;
+constexpr int kEditorClientWidth = 305;
+constexpr int kEditorClientHeight = 185;
 const char* const kDefaultPath = "D:\\Txt.Dat";
 
 void highlightTextBackground(QWidget* w)
@@ -42,13 +42,13 @@ EditorWindow::EditorWindow(MainWindowLink& main, QWidget* parent)
     // A caption bar without buttons: the window is left through its own two buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(kEditorClientWidth, kEditorClientHeight);
     setFont(m_main.mainFont());
 
     m_bevel = new QFrame(this);
     m_bevel->setObjectName(QStringLiteral("Bevel1"));
     m_bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    m_bevel->setGeometry(0, 0, kClientWidth, kClientHeight);
+    m_bevel->setGeometry(0, 0, kEditorClientWidth, kEditorClientHeight);
 
     m_pathBox = new QGroupBox(QStringLiteral("Путь файла для внешнего ввода-вывода:"), this);
     m_pathBox->setObjectName(QStringLiteral("GroupBox1"));

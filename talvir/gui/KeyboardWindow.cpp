@@ -25,8 +25,8 @@ using gui::toQt;
 
 namespace {
 
-constexpr int kClientWidth = 353;
-constexpr int kClientHeight = 145;
+constexpr int kKeyboardClientWidth = 353;
+constexpr int kKeyboardClientHeight = 145;
 
 struct SignKey {
     const char* name;
@@ -136,7 +136,7 @@ KeyboardWindow::KeyboardWindow(MainWindowLink& main, QWidget* parent)
     connect(m_completeAction, &QAction::triggered, this,
             [this] { guarded([this] { typeCompletion(); }); });
 
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    setFixedSize(kKeyboardClientWidth, kKeyboardClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 

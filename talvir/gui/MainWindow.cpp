@@ -40,8 +40,8 @@ using gui::toQt;
 
 namespace {
 
-constexpr int kClientWidth = 587;
-constexpr int kClientHeight = 361;
+constexpr int kMainClientWidth = 587;
+constexpr int kMainClientHeight = 361;
 constexpr int kStatusHeight = 19;
 
 } // namespace
@@ -75,7 +75,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     m_pane.attach(m_dialoguePane);
 
     // Fixed single border with a minimize button: no maximize, no resizing.
-    gui::fixMainWindow(*this, kClientWidth, kClientHeight);
+    gui::fixMainWindow(*this, kMainClientWidth, kMainClientHeight);
     m_designSize = size();
 
     guarded([this] { initialise(); });

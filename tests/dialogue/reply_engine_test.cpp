@@ -15,7 +15,7 @@ using test::u;
 using test::w;
 using Texts = std::vector<std::string>;
 
-const Texts kWords{
+const Texts kTurnWords{
     "ПРИВЕТ^Привет!;Здравствуй|Как дела?;", // 0
     "КАК ДЕЛА^Хорошо, а у тебя?;",          // 1
     "_ХОРОШО^Я рад.;Вот и славно.;",        // 2
@@ -32,7 +32,7 @@ struct TurnFixture : test::EngineFixture {
     TurnFixture()
     {
         ctx.configFile.setLines({"a=1", "b=2", "c=3", "Sound effect=No"});
-        work.writeUtf8Lines("Base/Words.Dat", kWords);
+        work.writeUtf8Lines("Base/Words.Dat", kTurnWords);
         work.writeUtf8Lines("Base/W1.Dat", {"Не знаю?", "Спроси ещё."});
         work.writeUtf8Lines("Base/W2.Dat", {"Понятно.", "Так?"});
         work.writeUtf8Lines("Base/Povtor.Dat", {"Ты повторяешься."});
@@ -83,7 +83,7 @@ TEST(ReplyEngineTurn, KnownPhraseIsShownAnsweredAndRemembered)
     EXPECT_FALSE(f.timers.armed(Timer::Remark));
     EXPECT_EQ(f.random.reseeds, 1);
     EXPECT_FALSE(f.cursor.busy);
-    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), kWords); // nothing learned
+    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), kTurnWords); // nothing learned
 }
 
 TEST(ReplyEngineTurn, TailLineFollowsOnlyOnADrawOfOne)
@@ -158,7 +158,7 @@ TEST(ReplyEngineTurn, RepeatedPhraseGetsARepeatReplyAndTeachesNothing)
     EXPECT_EQ(f.lastLine(), "Ты повторяешься.     Опять.");
     EXPECT_EQ(u(f.ctx.state.previousAnswer), "Ты повторяешься.     Опять.");
     EXPECT_FALSE(f.timers.armed(Timer::Remark)); // remarkDraw 3 calls the remark off
-    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), kWords);
+    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), kTurnWords);
 }
 
 TEST(ReplyEngineTurn, OffensivePhraseIsRefusedAndCollected)
@@ -173,7 +173,7 @@ TEST(ReplyEngineTurn, OffensivePhraseIsRefusedAndCollected)
     // The branch context survives: "хорошо" is still tried at depth 1 below "КАК ДЕЛА".
     ASSERT_TRUE(f.say("хорошо", {2, 1, 1}));
     EXPECT_EQ(f.lastLine(), "Я рад.");
-    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), kWords);
+    EXPECT_EQ(f.work.readUtf8Lines("Base/Words.Dat"), kTurnWords);
 }
 
 struct LongCase {
@@ -332,7 +332,7 @@ TEST(ReplyEngineTurnFailureWrites, LearningBeforeTheFailureStaysWritten)
     // The drawn reply holds a "?", so the phrase joins the questions' pool.
     EXPECT_EQ(f.work.readUtf8Lines("Base/W1.Dat"), (Texts{"Не знаю?", "Спроси ещё.", "Ну и ну."}));
     const Texts words = f.work.readUtf8Lines("Base/Words.Dat");
-    ASSERT_EQ(words.size(), kWords.size() + 1);
+    ASSERT_EQ(words.size(), kTurnWords.size() + 1);
     EXPECT_EQ(words.back(), "НУ И НУ^");
     EXPECT_FALSE(f.cursor.busy);
 }
@@ -389,7 +389,7 @@ TEST_P(ReplyEngineLongBuild, OnlyTheTurnThatBuildsALargeIndexAnnouncesIt)
 {
     TurnFixture f;
     std::string bytes;
-    for (const auto& line : kWords)
+    for (const auto& line : kTurnWords)
         bytes += w(line) + "\r\n";
     for (std::size_t i = 0; i < GetParam().fillerLines; ++i)
         bytes += "_" + std::to_string(i) + "^;\r\n";
@@ -408,9 +408,9 @@ TEST_P(ReplyEngineLongBuild, OnlyTheTurnThatBuildsALargeIndexAnnouncesIt)
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ReplyEngineLongBuild,
     ::testing::Values(LongBuildCase{"Small", 0, 0},
-                      LongBuildCase{"JustBelow", KnowledgeBase::kLongBuildRows - kWords.size() - 1,
+                      LongBuildCase{"JustBelow", KnowledgeBase::kLongBuildRows - kTurnWords.size() - 1,
                                     0},
-                      LongBuildCase{"Large", KnowledgeBase::kLongBuildRows - kWords.size(), 1}),
+                      LongBuildCase{"Large", KnowledgeBase::kLongBuildRows - kTurnWords.size(), 1}),
     test::CaseName());
 
 // Another program changes the knowledge base between two turns; the next turn answers from
@@ -426,7 +426,7 @@ TEST_P(ReplyEngineAfterOutsideChange, AnswersFromTheFileAsItIsNow)
     ASSERT_TRUE(f.say("ну привет", {2, 1, 1}));
     EXPECT_EQ(f.lastLine(), "Привет!");
     ASSERT_TRUE(f.say("как дела", {2, 1, 1})); // a turn on the unchanged file, indexed
-    Texts changed = kWords;
+    Texts changed = kTurnWords;
     changed[0] = "ПРИВЕТ^Салют!!;Здравствуй|Как дела?;"; // the same size in bytes
     GetParam().change(f.work, changed);
     ASSERT_TRUE(f.say("привет", {2, 1, 1}));
