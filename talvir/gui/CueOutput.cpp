@@ -4,62 +4,28 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QIODevice>
+#include <cstdio>
 #include <QMediaDevices>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 
 namespace talvir::gui {
 namespace {
 
 constexpr int kIdleAfterMs = 1500;   // silence before the stream closes
-constexpr int kWatchEveryMs = 250;   // the watch's beat while the stream is open
+constexpr int kFeedEveryMs = 10;     // the top-up beat while the stream is open
+constexpr int kWatchEveryMs = 250;   // the watch's beat
 constexpr int kStallAfterMs = 750;   // how long a stream may take too little
 constexpr int kBufferMs = 60;        // what the output holds ahead of the ear
+constexpr int kLeadMs = 30;          // silence that opens a stream
 
 } // namespace
 
-// What the audio sink pulls: the mixer's frames, as many as it asks for, for ever.
-class CueOutput::Stream final : public QIODevice {
-public:
-    Stream(CueMixer& mixer, QObject* parent) : QIODevice(parent), m_mixer(mixer)
-    {
-        open(QIODevice::ReadOnly);
-    }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override
-    {
-        return frameBytes() * m_mixer.format().rate + QIODevice::bytesAvailable();
-    }
-    qint64 pulledFrames() const
-    {
-        const std::lock_guard<std::mutex> hold(m_mutex);
-        return m_pulled;
-    }
-    std::mutex& mutex() const { return m_mutex; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const qint64 frames = maxSize / frameBytes();
-        const std::lock_guard<std::mutex> hold(m_mutex);
-        m_mixer.mix(reinterpret_cast<std::int16_t*>(data), static_cast<size_t>(frames));
-        m_pulled += frames;
-        return frames * frameBytes();
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    qint64 frameBytes() const { return 2 * m_mixer.format().channels; }
-    CueMixer& m_mixer;
-    mutable std::mutex m_mutex;
-    qint64 m_pulled = 0;
-};
-
 CueOutput::CueOutput(QObject* parent) : QObject(parent)
 {
-    m_watchTimer.setInterval(kWatchEveryMs);
-    connect(&m_watchTimer, &QTimer::timeout, this, &CueOutput::look);
+    m_feedTimer.setInterval(kFeedEveryMs);
+    m_feedTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_feedTimer, &QTimer::timeout, this, &CueOutput::feed);
     m_clock.start();
 }
 
@@ -105,16 +71,11 @@ void CueOutput::play(Player player, const std::filesystem::path& file)
     auto samples = load(file);
     if (!samples)
         return;
-    if (m_stream) {
-        const std::lock_guard<std::mutex> hold(m_stream->mutex());
-        m_mixer->start(player, std::move(samples));
-    } else {
-        m_mixer->start(player, std::move(samples));
-    }
+    m_mixer->start(player, std::move(samples));
     if (!m_sink) {
+        if (!m_watch)
+            m_watch.emplace(m_mixer->format().rate, kStallAfterMs);
         openStream();
-        m_watch.emplace(m_mixer->format().rate, kStallAfterMs);
-        m_watch->opened(m_clock.elapsed(), m_stream->pulledFrames());
     }
 }
 
@@ -122,63 +83,81 @@ void CueOutput::stop(Player player)
 {
     if (!m_mixer)
         return;
-    if (m_stream) {
-        const std::lock_guard<std::mutex> hold(m_stream->mutex());
-        m_mixer->stop(player);
-    } else {
-        m_mixer->stop(player);
-    }
+    m_mixer->stop(player);
 }
 
 void CueOutput::openStream()
 {
-    if (!m_stream)
-        m_stream = new Stream(*m_mixer, this);
     QAudioFormat format;
     format.setSampleRate(m_mixer->format().rate);
     format.setChannelCount(m_mixer->format().channels);
     format.setSampleFormat(QAudioFormat::Int16);
     m_sink = new QAudioSink(QMediaDevices::defaultAudioOutput(), format, this);
     m_sink->setBufferSize(format.bytesForDuration(kBufferMs * 1000));
-    m_sink->start(m_stream);
-    m_watchTimer.start();
+    m_into = m_sink->start();
+    m_watch->opened(m_clock.elapsed(), m_written);
+    // A stream just opened can lose its first few milliseconds while the output gets going;
+    // a little silence in front keeps the first cue whole.
+    if (m_into) {
+        const QByteArray lead(format.bytesForDuration(kLeadMs * 1000), '\0');
+        m_into->write(lead);
+    }
+    m_lookedAt = m_clock.elapsed();
+    feed();
+    m_feedTimer.start();
 }
 
 void CueOutput::closeStream()
 {
-    m_watchTimer.stop();
+    m_feedTimer.stop();
     if (!m_sink)
         return;
     m_sink->stop();
     delete m_sink;
     m_sink = nullptr;
+    m_into = nullptr;
+}
+
+// Writes as many frames as the output has room for.
+void CueOutput::feed()
+{
+    if (!m_sink)
+        return;
+    if (m_into) {
+        const int frameBytes = 2 * m_mixer->format().channels;
+        const qint64 frames = m_sink->bytesFree() / frameBytes;
+        if (frames > 0) {
+            m_frames.resize(static_cast<size_t>(frames) * m_mixer->format().channels);
+            m_mixer->mix(m_frames.data(), static_cast<size_t>(frames));
+            const qint64 written = m_into->write(reinterpret_cast<const char*>(m_frames.data()),
+                                                 frames * frameBytes);
+            if (written > 0)
+                m_written += written / frameBytes;
+        }
+    }
+    if (m_clock.elapsed() - m_lookedAt >= kWatchEveryMs) {
+        m_lookedAt = m_clock.elapsed();
+        look();
+    }
 }
 
 void CueOutput::look()
 {
-    if (!m_sink || !m_watch)
-        return;
     const auto error = m_sink->error();
-    const bool failed = m_sink->state() == QAudio::StoppedState ||
+    const bool failed = !m_into || m_sink->state() == QAudio::StoppedState ||
                         (error != QAudio::NoError && error != QAudio::UnderrunError);
-    bool idle = false;
-    {
-        const std::lock_guard<std::mutex> hold(m_stream->mutex());
-        idle = m_mixer->idle();
-    }
-    switch (m_watch->look(m_clock.elapsed(), m_stream->pulledFrames(), failed, idle)) {
+    const bool idle = m_mixer->idle();
+    switch (m_watch->look(m_clock.elapsed(), m_written, failed, idle)) {
     case CueStreamWatch::Verdict::Keep:
         break;
     case CueStreamWatch::Verdict::Reopen:
         closeStream();
         openStream();
-        m_watch->opened(m_clock.elapsed(), m_stream->pulledFrames());
         break;
     case CueStreamWatch::Verdict::Close:
         closeStream();
         if (!idle) {
             // The output gave up: the cues it could not play are dropped, not saved up.
-            const std::lock_guard<std::mutex> hold(m_stream->mutex());
             m_mixer->stop(Player::MP);
             m_mixer->stop(Player::MP2);
         }

@@ -6,19 +6,25 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAudioSink;
+class QIODevice;
 
 namespace talvir::gui {
 
-// The two cue players on one audio stream of the default output: a pulled stream that
-// CueMixer fills, opened at a cue and closed once the mixer has been idle for a while, so
-// an idle program keeps no stream and no timer. While the stream is open a watch looks at
-// it four times a second and reopens it when it fails or stops draining. The stream takes
+// The two cue players on one audio stream of the default output, which CueMixer fills. The
+// stream is opened at a cue and closed once the mixer has been idle for a while, so an
+// idle program keeps no stream and no timer. While it is open a timer tops up the output's
+// small buffer every 10 ms (a new cue is heard after at most that buffer's length; an output
+// that pulls for itself takes far more ahead, so that a click typed after another would
+// wait behind it), and four times a second a watch looks at the stream and reopens it when
+// it fails or stops draining. The stream takes
 // the format of the first cue played (at most two channels, 16 bits) unless the output
 // refuses it; every later cue is converted to that format.
 class CueOutput : public QObject {
@@ -35,7 +41,6 @@ public:
     bool streamOpen() const { return m_sink != nullptr; }
 
 private:
-    class Stream;
     struct Loaded {
         std::filesystem::file_time_type written;
         std::uintmax_t size = 0;
@@ -45,13 +50,17 @@ private:
     std::shared_ptr<const CueMixer::Samples> load(const std::filesystem::path& file);
     void openStream();
     void closeStream();
+    void feed();
     void look();
 
-    Stream* m_stream = nullptr;
     QAudioSink* m_sink = nullptr;
+    QIODevice* m_into = nullptr; // what the sink takes the frames from
+    std::vector<std::int16_t> m_frames;
+    std::int64_t m_written = 0; // frames, since the first stream opened
+    std::int64_t m_lookedAt = 0;
     std::unique_ptr<CueMixer> m_mixer;
     std::optional<CueStreamWatch> m_watch;
-    QTimer m_watchTimer;
+    QTimer m_feedTimer;
     QElapsedTimer m_clock;
     std::map<std::filesystem::path, Loaded> m_loaded;
 };
