@@ -113,9 +113,8 @@ std::optional<WavSound> decodeWav(std::string_view bytes)
             for (size_t i = 0; i < sound.samples.size(); ++i) {
                 const unsigned char* sample = data + i * width;
                 if (isFloat) {
-                    const std::uint32_t raw =
-                        sample[0] | sample[1] << 8 | sample[2] << 16 |
-                        static_cast<std::uint32_t>(sample[3]) << 24;
+                    const std::uint32_t raw = sample[0] | sample[1] << 8 | sample[2] << 16 |
+                                              static_cast<std::uint32_t>(sample[3]) << 24;
                     sound.samples[i] = std::bit_cast<float>(raw);
                 } else {
                     sound.samples[i] = intSample(sample, width);

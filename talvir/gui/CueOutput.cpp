@@ -4,20 +4,20 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QIODevice>
-#include <cstdio>
 #include <QMediaDevices>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 namespace talvir::gui {
 namespace {
 
-constexpr int kIdleAfterMs = 1500;   // silence before the stream closes
-constexpr int kFeedEveryMs = 10;     // the top-up beat while the stream is open
-constexpr int kWatchEveryMs = 250;   // the watch's beat
-constexpr int kStallAfterMs = 750;   // how long a stream may take too little
-constexpr int kBufferMs = 60;        // what the output holds ahead of the ear
-constexpr int kLeadMs = 30;          // silence that opens a stream
+constexpr int kIdleAfterMs = 1500; // silence before the stream closes
+constexpr int kFeedEveryMs = 10;   // the top-up beat while the stream is open
+constexpr int kWatchEveryMs = 250; // the watch's beat
+constexpr int kStallAfterMs = 750; // how long a stream may take too little
+constexpr int kBufferMs = 60;      // what the output holds ahead of the ear
+constexpr int kLeadMs = 30;        // silence that opens a stream
 
 } // namespace
 
@@ -129,8 +129,8 @@ void CueOutput::feed()
         if (frames > 0) {
             m_frames.resize(static_cast<size_t>(frames) * m_mixer->format().channels);
             m_mixer->mix(m_frames.data(), static_cast<size_t>(frames));
-            const qint64 written = m_into->write(reinterpret_cast<const char*>(m_frames.data()),
-                                                 frames * frameBytes);
+            const qint64 written =
+                m_into->write(reinterpret_cast<const char*>(m_frames.data()), frames * frameBytes);
             if (written > 0)
                 m_written += written / frameBytes;
         }

@@ -150,9 +150,8 @@ TEST_P(CueMixerConvert, TheSoundIsConvertedToTheMixersFormat)
 {
     const auto& c = GetParam();
     const int frames = 64;
-    const auto sound = decodeWav(test::wavBytes(c.from, frames, [](int f, int ch) {
-        return line(f, ch);
-    }));
+    const auto sound =
+        decodeWav(test::wavBytes(c.from, frames, [](int f, int ch) { return line(f, ch); }));
     ASSERT_TRUE(sound);
     const CueMixer mixer(c.to, 100);
     const auto out = mixer.convert(*sound);
@@ -175,9 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CueMixerConvert,
     testing::Values(
         ConvertCase{"EightBitMonoToTwiceTheRate", {SampleKind::Unsigned8, 11025, 1}, {22050, 1}},
-        ConvertCase{"SixteenBitStereoToMonoAtHalfTheRate",
-                    {SampleKind::Signed16, 44100, 2},
-                    {22050, 1}},
+        ConvertCase{
+            "SixteenBitStereoToMonoAtHalfTheRate", {SampleKind::Signed16, 44100, 2}, {22050, 1}},
         ConvertCase{"TwentyFourBitMonoToStereo", {SampleKind::Signed24, 22050, 1}, {44100, 2}},
         ConvertCase{"ThirtyTwoBitStereoKept", {SampleKind::Signed32, 22050, 2}, {22050, 2}},
         ConvertCase{"FloatStereoFromAnUnevenRate", {SampleKind::Float32, 48000, 2}, {22050, 2}},

@@ -1,7 +1,7 @@
 #include "talvir/gui/QtPorts.h"
 
-#include <QObject>
 #include "talvir/gui/CueOutput.h"
+#include <QObject>
 
 #include <gtest/gtest.h>
 
