@@ -7,9 +7,9 @@ namespace talvir {
 // Watches an open cue stream at a steady beat and says what to do with it. A stream that
 // reports a failure is reopened at once. One that takes less than a quarter of the frames
 // the time since its last look asks for, over at least `stallAfterMs`, has stalled (open but
-// no longer draining) and is reopened too. Once the mixer is idle the stream is closed, and
-// after three reopenings in a row that brought no frames the watch gives up and closes it:
-// the next cue opens it anew.
+// no longer draining) and is reopened too. Once the mixer is idle there is nothing left to
+// write and the watch says Close; after three reopenings in a row that brought no frames it
+// gives up and says Close too. The next cue opens the stream anew.
 class CueStreamWatch {
 public:
     enum class Verdict { Keep, Reopen, Close };

@@ -12,12 +12,13 @@
 namespace talvir::gui {
 namespace {
 
-constexpr int kIdleAfterMs = 1500; // silence before the stream closes
-constexpr int kFeedEveryMs = 10;   // the top-up beat while the stream is open
-constexpr int kWatchEveryMs = 250; // the watch's beat
-constexpr int kStallAfterMs = 750; // how long a stream may take too little
-constexpr int kBufferMs = 60;      // what the output holds ahead of the ear
-constexpr int kLeadMs = 30;        // silence that opens a stream
+constexpr int kIdleAfterMs = 100;   // silence written after the last cue, before feeding stops
+constexpr int kCloseAfterMs = 1500; // how long a stream that runs dry stays open
+constexpr int kFeedEveryMs = 10;    // the top-up beat while the stream is open
+constexpr int kWatchEveryMs = 250;  // the watch's beat
+constexpr int kStallAfterMs = 750;  // how long a stream may take too little
+constexpr int kBufferMs = 60;       // what the output holds ahead of the ear
+constexpr int kLeadMs = 30;         // silence that opens a stream
 
 } // namespace
 
@@ -26,6 +27,9 @@ CueOutput::CueOutput(QObject* parent) : QObject(parent)
     m_feedTimer.setInterval(kFeedEveryMs);
     m_feedTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_feedTimer, &QTimer::timeout, this, &CueOutput::feed);
+    m_closeTimer.setSingleShot(true);
+    m_closeTimer.setInterval(kCloseAfterMs);
+    connect(&m_closeTimer, &QTimer::timeout, this, &CueOutput::closeStream);
     m_clock.start();
 }
 
@@ -72,11 +76,12 @@ void CueOutput::play(Player player, const std::filesystem::path& file)
     if (!samples)
         return;
     m_mixer->start(player, std::move(samples));
-    if (!m_sink) {
-        if (!m_watch)
-            m_watch.emplace(m_mixer->format().rate, kStallAfterMs);
+    if (!m_watch)
+        m_watch.emplace(m_mixer->format().rate, kStallAfterMs);
+    if (!m_sink)
         openStream();
-    }
+    else if (!m_feedTimer.isActive())
+        startFeeding();
 }
 
 void CueOutput::stop(Player player)
@@ -95,14 +100,20 @@ void CueOutput::openStream()
     m_sink = new QAudioSink(QMediaDevices::defaultAudioOutput(), format, this);
     m_sink->setBufferSize(format.bytesForDuration(kBufferMs * 1000));
     m_into = m_sink->start();
+    startFeeding();
+}
+
+void CueOutput::startFeeding()
+{
+    m_closeTimer.stop();
     m_watch->opened(m_clock.elapsed(), m_written);
-    // A stream just opened can lose its first few milliseconds while the output gets going;
-    // a little silence in front keeps the first cue whole.
+    m_lookedAt = m_clock.elapsed();
+    // A stream just opened, or one that ran dry, can lose its first few milliseconds while
+    // the output gets going; a little silence in front keeps the first cue whole.
     if (m_into) {
-        const QByteArray lead(format.bytesForDuration(kLeadMs * 1000), '\0');
+        const QByteArray lead(m_sink->format().bytesForDuration(kLeadMs * 1000), '\0');
         m_into->write(lead);
     }
-    m_lookedAt = m_clock.elapsed();
     feed();
     m_feedTimer.start();
 }
@@ -110,6 +121,7 @@ void CueOutput::openStream()
 void CueOutput::closeStream()
 {
     m_feedTimer.stop();
+    m_closeTimer.stop();
     if (!m_sink)
         return;
     m_sink->stop();
@@ -135,6 +147,13 @@ void CueOutput::feed()
                 m_written += written / frameBytes;
         }
     }
+    if (m_mixer->idle()) {
+        // Nothing more to write: the stream runs dry, which costs no wake-ups, and is
+        // closed a little later unless a cue comes first.
+        m_feedTimer.stop();
+        m_closeTimer.start();
+        return;
+    }
     if (m_clock.elapsed() - m_lookedAt >= kWatchEveryMs) {
         m_lookedAt = m_clock.elapsed();
         look();
@@ -155,8 +174,13 @@ void CueOutput::look()
         openStream();
         break;
     case CueStreamWatch::Verdict::Close:
+        if (idle) {
+            m_feedTimer.stop();
+            m_closeTimer.start();
+            break;
+        }
         closeStream();
-        if (!idle) {
+        {
             // The output gave up: the cues it could not play are dropped, not saved up.
             m_mixer->stop(Player::MP);
             m_mixer->stop(Player::MP2);

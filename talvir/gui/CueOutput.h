@@ -19,14 +19,14 @@ class QIODevice;
 namespace talvir::gui {
 
 // The two cue players on one audio stream of the default output, which CueMixer fills. The
-// stream is opened at a cue and closed once the mixer has been idle for a while, so an
-// idle program keeps no stream and no timer. While it is open a timer tops up the output's
-// small buffer every 10 ms (a new cue is heard after at most that buffer's length; an output
-// that pulls for itself takes far more ahead, so that a click typed after another would
-// wait behind it), and four times a second a watch looks at the stream and reopens it when
-// it fails or stops draining. The stream takes
-// the format of the first cue played (at most two channels, 16 bits) unless the output
-// refuses it; every later cue is converted to that format.
+// stream is opened at a cue; 0.1 s after the last cue has ended nothing more is written (the
+// stream runs dry) and 1.5 s later it is closed, so an idle program keeps no stream and no
+// timer. While cues sound a timer tops up the output's small buffer every 10 ms (a new cue is heard
+// after at most that buffer's length; an output that pulls for itself takes far more ahead, so that
+// a click typed after another would wait behind it), and four times a second a watch looks at the
+// stream and reopens it when it fails or stops draining. The stream takes the format of the first
+// cue played (at most two channels, 16 bits) unless the output refuses it; every later cue is
+// converted to that format.
 class CueOutput : public QObject {
     Q_OBJECT
 
@@ -49,6 +49,7 @@ private:
 
     std::shared_ptr<const CueMixer::Samples> load(const std::filesystem::path& file);
     void openStream();
+    void startFeeding();
     void closeStream();
     void feed();
     void look();
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<CueMixer> m_mixer;
     std::optional<CueStreamWatch> m_watch;
     QTimer m_feedTimer;
+    QTimer m_closeTimer;
     QElapsedTimer m_clock;
     std::map<std::filesystem::path, Loaded> m_loaded;
 };
