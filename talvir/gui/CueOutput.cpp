@@ -12,13 +12,13 @@
 namespace talvir::gui {
 namespace {
 
-constexpr int kIdleAfterMs = 100;   // silence written after the last cue, before feeding stops
-constexpr int kCloseAfterMs = 1500; // how long a stream that runs dry stays open
-constexpr int kFeedEveryMs = 10;    // the top-up beat while the stream is open
-constexpr int kWatchEveryMs = 250;  // the watch's beat
-constexpr int kStallAfterMs = 750;  // how long a stream may take too little
-constexpr int kBufferMs = 60;       // what the output holds ahead of the ear
-constexpr int kLeadMs = 30;         // silence that opens a stream
+constexpr int kIdleAfterMs = 20;   // silence written after the last cue, before feeding stops
+constexpr int kCloseAfterMs = 250; // how long a stream that runs dry stays open
+constexpr int kFeedEveryMs = 20;   // the top-up beat while the stream is open
+constexpr int kWatchEveryMs = 250; // the watch's beat
+constexpr int kStallAfterMs = 750; // how long a stream may take too little
+constexpr int kBufferMs = 60;      // what the output holds ahead of the ear
+constexpr int kLeadMs = 30;        // silence that opens a stream
 
 } // namespace
 

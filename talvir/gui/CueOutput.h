@@ -19,14 +19,16 @@ class QIODevice;
 namespace talvir::gui {
 
 // The two cue players on one audio stream of the default output, which CueMixer fills. The
-// stream is opened at a cue; 0.1 s after the last cue has ended nothing more is written (the
-// stream runs dry) and 1.5 s later it is closed, so an idle program keeps no stream and no
-// timer. While cues sound a timer tops up the output's small buffer every 10 ms (a new cue is heard
-// after at most that buffer's length; an output that pulls for itself takes far more ahead, so that
-// a click typed after another would wait behind it), and four times a second a watch looks at the
-// stream and reopens it when it fails or stops draining. The stream takes the format of the first
-// cue played (at most two channels, 16 bits) unless the output refuses it; every later cue is
-// converted to that format.
+// stream is opened at a cue. While cues sound a timer tops up the output's small buffer
+// every 20 ms (a new cue is heard after at most that buffer's length; an output that pulls
+// for itself takes far more ahead, so that a click typed after another would wait behind
+// it). 20 ms after the last cue has ended nothing more is written and 0.25 s later the
+// stream is closed: a stream left open, fed with silence or running dry, keeps waking the
+// program and the sound server dozens of times a second. An idle program thus keeps no
+// stream and no timer. While the stream is fed, four times a second a watch looks at it
+// and reopens it when it fails or stops draining. The stream takes the format of the first
+// cue played (at most two channels, 16 bits) unless the output refuses it; every later cue
+// is converted to that format.
 class CueOutput : public QObject {
     Q_OBJECT
 
