@@ -1,5 +1,7 @@
 #include "talvir/core/WavFile.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace talvir {
@@ -48,6 +50,81 @@ bool isPlayableWav(std::string_view bytes)
         at = body + size + (size & 1);
     }
     return false;
+}
+
+namespace {
+
+// A sample of `width` bytes at `at`: unsigned with 8 bits, signed little-endian above.
+float intSample(const unsigned char* at, int width)
+{
+    if (width == 1)
+        return (static_cast<int>(at[0]) - 128) / 128.0f;
+    std::uint32_t raw = 0;
+    for (int i = 0; i < width; ++i)
+        raw |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+    const int shift = 32 - 8 * width;
+    const auto value = static_cast<std::int32_t>(raw << shift); // the sign bit on top
+    return static_cast<float>(value / 2147483648.0);
+}
+
+} // namespace
+
+std::optional<WavSound> decodeWav(std::string_view bytes)
+{
+    if (!isPlayableWav(bytes))
+        return std::nullopt;
+    std::uint16_t format = 0;
+    int channels = 0;
+    int rate = 0;
+    int bits = 0;
+    int blockAlign = 0;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::string_view id = bytes.substr(at, 4);
+        const std::uint32_t size = le32(bytes, at + 4);
+        const size_t body = at + 8;
+        if (id == "fmt ") {
+            format = le16(bytes, body);
+            channels = le16(bytes, body + 2);
+            rate = static_cast<int>(le32(bytes, body + 4));
+            blockAlign = le16(bytes, body + 12);
+            bits = le16(bytes, body + 14);
+            // The extensible chunk names its kind in the first two bytes of a GUID.
+            if (format == 0xFFFE)
+                format = size >= 26 && body + 26 <= bytes.size() ? le16(bytes, body + 24) : 1;
+        } else if (id == "data") {
+            const bool isFloat = format == 3;
+            if (isFloat && bits != 32)
+                return std::nullopt;
+            // Each sample sits in a container of whole bytes; the block holds one per channel.
+            int width = (bits + 7) / 8;
+            if (blockAlign >= channels * width && blockAlign % channels == 0)
+                width = blockAlign / channels;
+            if (width > 4 || (isFloat && width != 4))
+                return std::nullopt;
+            const size_t frameBytes = static_cast<size_t>(width) * channels;
+            const size_t present = std::min<size_t>(size, bytes.size() - body);
+            const size_t frames = present / frameBytes;
+            WavSound sound;
+            sound.rate = rate;
+            sound.channels = channels;
+            sound.samples.resize(frames * channels);
+            const auto* data = reinterpret_cast<const unsigned char*>(bytes.data() + body);
+            for (size_t i = 0; i < sound.samples.size(); ++i) {
+                const unsigned char* sample = data + i * width;
+                if (isFloat) {
+                    const std::uint32_t raw = sample[0] | sample[1] << 8 | sample[2] << 16 |
+                                              static_cast<std::uint32_t>(sample[3]) << 24;
+                    sound.samples[i] = std::bit_cast<float>(raw);
+                } else {
+                    sound.samples[i] = intSample(sample, width);
+                }
+            }
+            return sound;
+        }
+        at = body + size + (size & 1);
+    }
+    return std::nullopt;
 }
 
 } // namespace talvir

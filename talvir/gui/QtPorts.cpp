@@ -1,16 +1,15 @@
 #include "talvir/gui/QtPorts.h"
 
 #include "qtplatform/QtText.h"
+#include "talvir/gui/CueOutput.h"
 
 #include <QApplication>
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QScrollBar>
-#include <QSoundEffect>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QUrl>
 #include <cstdio>
 
 namespace talvir::gui {
@@ -102,14 +101,6 @@ QtSound::QtSound(QObject* owner, std::function<void()> noOutput,
 {
 }
 
-QSoundEffect* QtSound::effect(Player player)
-{
-    auto& e = m_effects[player == Player::MP ? 0 : 1];
-    if (!e)
-        e = new QSoundEffect(m_owner);
-    return e;
-}
-
 bool QtSound::audible()
 {
     if (!m_checked) {
@@ -128,18 +119,15 @@ void QtSound::play(Player player, const std::filesystem::path& file)
 {
     if (!audible())
         return;
-    QSoundEffect* e = effect(player);
-    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
-    e->stop();
-    if (e->source() != url)
-        e->setSource(url);
-    e->play();
+    if (!m_output)
+        m_output = new CueOutput(m_owner);
+    m_output->play(player, file);
 }
 
 void QtSound::stop(Player player)
 {
-    if (auto* e = m_effects[player == Player::MP ? 0 : 1])
-        e->stop();
+    if (m_output)
+        m_output->stop(player);
 }
 
 void QtPane::attach(QTextEdit* edit)

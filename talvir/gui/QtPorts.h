@@ -10,10 +10,11 @@
 #include <memory>
 
 class QTextEdit;
-class QSoundEffect;
 class QWidget;
 
 namespace talvir::gui {
+
+class CueOutput;
 
 // Window timers: QTimers with the intervals the main window sets, never faster than 10 ms.
 class QtTimers final : public TimerControl {
@@ -51,7 +52,8 @@ private:
     std::array<std::function<void()>, kTimerCount> m_onDisarm;
 };
 
-// Two independent cue players. Without an audio device the cues are silent, said once
+// The two cue players, mixed into one stream by CueOutput, which is made at the first cue
+// that can be heard. Without an audio device the cues are silent, said once
 // on standard error and once to `noOutput`. Whether there is a device is asked at the first
 // cue, of `outputPresent` when given (tests), otherwise of Qt Multimedia.
 class QtSound final : public SoundOutput {
@@ -63,11 +65,10 @@ public:
     bool audible() override;
 
 private:
-    QSoundEffect* effect(Player player);
     QObject* m_owner;
     std::function<void()> m_noOutput;
     std::function<bool()> m_outputPresent;
-    std::array<QSoundEffect*, 2> m_effects{};
+    CueOutput* m_output = nullptr;
     bool m_noDevice = false;
     bool m_checked = false;
 };

@@ -1,7 +1,8 @@
 #include "talvir/gui/QtPorts.h"
 
+#include "talvir/gui/CueOutput.h"
 #include <QObject>
-#include <QSoundEffect>
+
 #include <gtest/gtest.h>
 
 namespace talvir {
@@ -27,7 +28,7 @@ TEST(QtPorts, WithoutAnAudioOutputTheCuesAreSilentAndSaidOnce)
     sound.stop(Player::MP);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(notices, 1);
-    EXPECT_TRUE(owner.findChildren<QSoundEffect*>().isEmpty()) << "a player was made for nothing";
+    EXPECT_TRUE(owner.findChildren<gui::CueOutput*>().isEmpty()) << "a player was made for nothing";
 }
 
 } // namespace
