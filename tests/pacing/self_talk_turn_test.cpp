@@ -12,7 +12,7 @@ using test::u;
 using test::w;
 using Strings = std::vector<std::string>;
 
-constexpr const char* kPath = "D:\\Txt.Dat";
+constexpr const char* kTalkFile = "D:\\Txt.Dat";
 
 // Every draw gives its lowest value: the first answer of a line, the tail line follows.
 struct LowestRandom final : RandomSource {
@@ -58,7 +58,7 @@ TEST_F(SelfTalkTurn, OneCopyAnswersItsOwnRepliesAndTheFileHoldsTheLatestAlone)
     selfTalk.switchToCpuCpu();
     const Strings replies{"Как дела?", "Хорошо.", "Привет!", "Как дела?"};
     for (size_t n = 0; n < replies.size(); ++n) {
-        ASSERT_TRUE(selfTalk.tick({kPath, true, 1000}, turn()).turnTaken) << n;
+        ASSERT_TRUE(selfTalk.tick({kTalkFile, true, 1000}, turn()).turnTaken) << n;
         EXPECT_EQ(file(), Strings{replies[n]});
     }
     EXPECT_EQ(programLines(), replies);
@@ -73,7 +73,7 @@ TEST_F(SelfTalkTurn, AReplyIsWrittenWithoutItsTail)
     work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Здравствуй|А как дела у тебя?;"});
     work.writeUtf8Lines("Txt.Dat", {"Привет"});
     selfTalk.switchToCpuCpu();
-    ASSERT_TRUE(selfTalk.tick({kPath, true, 1}, turn()).turnTaken);
+    ASSERT_TRUE(selfTalk.tick({kTalkFile, true, 1}, turn()).turnTaken);
     EXPECT_EQ(file(), Strings{"Здравствуй"});
     EXPECT_EQ(u(ctx.state.answerTail), "А как дела у тебя?"); // said later, by the tail timer
     EXPECT_TRUE(timers.armed(Timer::TailLine));
@@ -84,9 +84,9 @@ TEST_F(SelfTalkTurn, EnterVariantAnswersTheFileNotTheTypedText)
     work.writeUtf8Lines("Base/Words.Dat", {"ПРИВЕТ^Привет!;", "НАБРАННЫЙ^Не то.;"});
     work.writeUtf8Lines("Txt.Dat", {"Привет"});
     selfTalk.switchToCpuCpu();
-    EXPECT_TRUE(selfTalk.tick({kPath, false, 1}, turn(w("набранный текст"))).talkEnabled);
+    EXPECT_TRUE(selfTalk.tick({kTalkFile, false, 1}, turn(w("набранный текст"))).talkEnabled);
     EXPECT_TRUE(pane.lines.size() == 1u); // the mode message only: ENTER takes the turn
-    ASSERT_TRUE(selfTalk.enterPressed(kPath, turn(w("набранный текст"))));
+    ASSERT_TRUE(selfTalk.enterPressed(kTalkFile, turn(w("набранный текст"))));
     EXPECT_EQ(programLines(), Strings{"Привет!"});
     EXPECT_EQ(file(), Strings{"Привет!"});
 }
@@ -97,8 +97,8 @@ TEST_F(SelfTalkTurn, AFailedWriteBackLeavesTheReplyShownAndTheFileAsItWas)
     work.writeUtf8Lines("Txt.Dat", {"Привет"});
     std::filesystem::permissions(work.path() / "Txt.Dat", std::filesystem::perms::owner_read);
     selfTalk.switchToCpuCpu();
-    selfTalk.tick({kPath, true, 1}, turn());
-    selfTalk.tick({kPath, true, 1}, turn()); // the same phrase again, failing the same way
+    selfTalk.tick({kTalkFile, true, 1}, turn());
+    selfTalk.tick({kTalkFile, true, 1}, turn()); // the same phrase again, failing the same way
     EXPECT_EQ(programLines(), (Strings{"Привет!", "Привет!"}));
     EXPECT_EQ(file(), Strings{"Привет"});
     EXPECT_EQ(errors.messages, Strings{"Cannot create file D:\\Txt.Dat"});
