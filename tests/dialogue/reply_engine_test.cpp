@@ -408,8 +408,8 @@ TEST_P(ReplyEngineLongBuild, OnlyTheTurnThatBuildsALargeIndexAnnouncesIt)
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ReplyEngineLongBuild,
     ::testing::Values(LongBuildCase{"Small", 0, 0},
-                      LongBuildCase{"JustBelow", KnowledgeBase::kLongBuildRows - kTurnWords.size() - 1,
-                                    0},
+                      LongBuildCase{"JustBelow",
+                                    KnowledgeBase::kLongBuildRows - kTurnWords.size() - 1, 0},
                       LongBuildCase{"Large", KnowledgeBase::kLongBuildRows - kTurnWords.size(), 1}),
     test::CaseName());
 
