@@ -69,16 +69,17 @@ public:
     void write(std::string_view name, const std::function<bool(const Sink&)>& produce);
 
     // Stages bytes to be added at the end of a file (created when missing), so that a file
-    // that only grows costs what is added, not its whole length. The bytes wait in a synced
-    // temporary until commit(), which writes them after what the file held when they were
-    // staged; the journal names that length, so whoever completes a dead writer's
-    // transaction cuts the file back to it and adds the bytes once: never twice, never half.
-    // Throws "Cannot create file <name>" as write() does. Within one transaction a file is
-    // either replaced or added to, once.
+    // that only grows costs what is added, not its whole length. The bytes wait in memory
+    // until commit(), which writes them into the journal with the length the file held when
+    // they were staged, then adds them there; whoever completes a dead writer's transaction
+    // adds them from the journal once: never twice, never half. Throws "Cannot create file
+    // <name>" as write() does when the file cannot take them. Within one transaction a file
+    // is either replaced or added to, once.
     void append(std::string_view name, std::string_view bytes);
 
-    // Puts every staged file in place. Throws "Cannot create file <name>" when it fails while
-    // nothing has changed. Once the journal is in place (or a lone file renamed) the change
+    // Puts every staged file in place. Staged bytes to add always go through a journal, even
+    // alone: one synced write of the journal makes them safe. Throws "Cannot create file
+    // <name>" when it fails while nothing has changed. Once the journal is in place (or a lone file renamed) the change
     // is made: a later failure throws LandedError, and the next lock holder completes what
     // is left (adds the lines, renames, syncs the folder).
     void commit();
@@ -110,6 +111,7 @@ private:
         std::uint64_t inode = 0;
         std::optional<std::uint64_t> appendAt; // added at this length, not renamed over
         std::uint64_t size = 0;
+        std::string added; // the bytes to add (no temporary then); identity: the file's
     };
 
     Transaction(const WorkDir& dir, std::vector<Target> targets);
