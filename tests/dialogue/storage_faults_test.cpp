@@ -67,8 +67,8 @@ const Files& learningBase()
     return files;
 }
 
-// A turn that rewrites the pool and adds a key at the end of Words.Dat and its records at
-// the end of Learned.log; with `attach`, the phrase also becomes the answer of "ПРИВЕТ",
+// A turn that adds the phrase at the end of the pool, a key at the end of Words.Dat and its
+// records at the end of Learned.log; with `attach`, the phrase also becomes the answer of "ПРИВЕТ",
 // whose line moves to the end, so Words.Dat is rewritten whole.
 void learn(const WorkDir& dir, const std::string& utf8, bool attach)
 {
@@ -285,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, StorageFaults, ::testing::ValuesIn(scenes()), t
 // until the folder's entries are synced.
 struct LateCase {
     const char* name;
+    bool attach;         // the turn also learns an answer: Words.Dat is rewritten
     const char* failing; // the last call of `every` with this text fails
     const char* message;
 };
@@ -293,7 +294,7 @@ class StorageFaultsLate : public ::testing::TestWithParam<LateCase> {};
 
 TEST_P(StorageFaultsLate, TheTurnIsDoneAndTheNextCopyCompletesIt)
 {
-    const CleanRun clean = runClean(scenes().front());
+    const CleanRun clean = runClean(scenes()[GetParam().attach ? 1 : 0]);
     size_t at = 0;
     for (size_t i = 0; i < clean.calls.size(); ++i)
         if (clean.calls[i] == GetParam().failing)
@@ -306,7 +307,7 @@ TEST_P(StorageFaultsLate, TheTurnIsDoneAndTheNextCopyCompletesIt)
     calls.realSyncs = false;
     calls.failFrom = at;
     try {
-        learn(WorkDir(work.path(), calls), "я Саша из Москвы", false);
+        learn(WorkDir(work.path(), calls), "я Саша из Москвы", GetParam().attach);
         ADD_FAILURE() << "the failure went unreported";
     } catch (const LandedError& e) {
         EXPECT_EQ(std::string(e.what()), GetParam().message);
@@ -330,10 +331,10 @@ TEST_P(StorageFaultsLate, TheTurnIsDoneAndTheNextCopyCompletesIt)
 INSTANTIATE_TEST_SUITE_P(
     Late, StorageFaultsLate,
     ::testing::Values(
-        LateCase{"learnedLogAppend", "write Learned.log",
+        LateCase{"learnedLogAppend", false, "write Learned.log",
                  "The change is made, but Base\\Learned.log is not finished: the next copy of "
                  "Talvir to open it completes it"},
-        LateCase{"folderSyncAfterRenames", "sync folder Base",
+        LateCase{"folderSyncAfterRenames", true, "sync folder Base",
                  "The change is made, but the folder Base could not be synced: a power failure "
                  "before the system writes it may take it back"}),
     test::CaseName());
