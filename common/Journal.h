@@ -13,9 +13,10 @@ class StorageCalls;
 
 // The journal of a transaction over several files of one folder: which staged temporary
 // becomes which file, and which bytes are added at the end of which file (the bytes are in
-// the journal itself, so that syncing the journal makes them safe). It lies in that folder and names files only by their names in it, so a
-// folder that was moved or copied between the renames is completed in its new place, and a
-// journal that someone else put there can touch nothing outside it.
+// the journal itself, so that syncing the journal makes them safe). It lies in that folder and
+// names files only by their names in it, so a folder that was moved or copied between the renames
+// is completed in its new place, and a journal that someone else put there can touch nothing
+// outside it.
 class Journal {
 public:
     static constexpr std::string_view kPrefix = ".talvir-journal-";

@@ -77,11 +77,10 @@ void Transaction::lockAndRecover()
                 if (!e.pending)
                     continue;
                 bool created = false;
-                const bool done =
-                    e.added ? addBytes(calls, e.real, *e.appendAt, *e.added, e.device, e.inode,
-                                       created)
-                    : e.appendAt ? applyAppend(calls, e.temp, e.real, *e.appendAt)
-                                 : calls.rename(e.temp, e.real);
+                const bool done = e.added ? addBytes(calls, e.real, *e.appendAt, *e.added, e.device,
+                                                     e.inode, created)
+                                  : e.appendAt ? applyAppend(calls, e.temp, e.real, *e.appendAt)
+                                               : calls.rename(e.temp, e.real);
                 if (!done)
                     throw TalvirError::cannotCreate(shownName(e.named), systemReason(errno));
             }

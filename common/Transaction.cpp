@@ -260,8 +260,13 @@ void Transaction::stage(std::string_view name, const std::function<bool(const Si
             break;
         }
     }
-    m_staged.push_back({index, temp, static_cast<std::uint64_t>(own.st_dev),
-                        static_cast<std::uint64_t>(own.st_ino), std::nullopt, size, {}});
+    m_staged.push_back({index,
+                        temp,
+                        static_cast<std::uint64_t>(own.st_dev),
+                        static_cast<std::uint64_t>(own.st_ino),
+                        std::nullopt,
+                        size,
+                        {}});
 }
 
 void Transaction::discardStaged()

@@ -79,9 +79,9 @@ public:
 
     // Puts every staged file in place. Staged bytes to add always go through a journal, even
     // alone: one synced write of the journal makes them safe. Throws "Cannot create file
-    // <name>" when it fails while nothing has changed. Once the journal is in place (or a lone file renamed) the change
-    // is made: a later failure throws LandedError, and the next lock holder completes what
-    // is left (adds the lines, renames, syncs the folder).
+    // <name>" when it fails while nothing has changed. Once the journal is in place (or a lone file
+    // renamed) the change is made: a later failure throws LandedError, and the next lock holder
+    // completes what is left (adds the lines, renames, syncs the folder).
     void commit();
 
     // The folder's interrupted transactions finished and its stale temporary files removed:

@@ -266,8 +266,8 @@ TEST(JournalOlderVersion, LinesWaitingInATemporaryAreAddedOnce)
         const std::string body =
             "talvir journal 2\nfolder\t" + std::to_string(folder.device) + "\t" +
             std::to_string(folder.inode) + "\nappend\t" + Journal::hex("Learned.log") + "\t" +
-            Journal::hex(".Learned.log.talvir-tmp-7") + "\t" + std::to_string(temp.device) +
-            "\t" + std::to_string(temp.inode) + "\t8\t7\n";
+            Journal::hex(".Learned.log.talvir-tmp-7") + "\t" + std::to_string(temp.device) + "\t" +
+            std::to_string(temp.inode) + "\t8\t7\n";
         work.writeBytes("Base/.talvir-journal-7", Journal::sealed(body, 1));
 
         recoverFolder(work.dir(), base);

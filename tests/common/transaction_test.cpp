@@ -250,8 +250,8 @@ TEST_F(TransactionAppend, AddingAloneSyncsTheFolderOnlyForTheJournalOrANewFile)
         tx.append("Base\\W2.Dat", "new pool\r\n");
         tx.append("Base\\Learned.log", "second\r\n");
         tx.commit();
-        Texts expected{"write journal",  "sync journal",        "rename journal",
-                       "sync folder Base", "write W2.Dat",      "sync W2.Dat",
+        Texts expected{"write journal",     "sync journal",     "rename journal",
+                       "sync folder Base",  "write W2.Dat",     "sync W2.Dat",
                        "write Learned.log", "sync Learned.log", "remove journal"};
         if (missing)
             expected.insert(expected.end() - 1, "sync folder Base");
@@ -291,7 +291,8 @@ TEST(TransactionJournalBack, AJournalMetAgainAfterLaterChangesTakesNothingBack)
             tx.commit();
         }
         ASSERT_EQ(keeping.removed.size(), 1u);
-        const std::string later = rewritten ? "first\r\nrewritten\r\n" : "first\r\nsecond\r\nthird\r\n";
+        const std::string later =
+            rewritten ? "first\r\nrewritten\r\n" : "first\r\nsecond\r\nthird\r\n";
         {
             Transaction tx(work.dir(), {"Base\\Learned.log"});
             if (rewritten)
@@ -359,10 +360,10 @@ TEST_P(TransactionAppendFailing, EndsWithTheBytesAddedOnceOrNotAtAll)
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, TransactionAppendFailing,
-                         ::testing::Values("write temp W2.Dat", "sync journal",
-                                           "rename journal", "sync folder Base",
-                                           "rename temp W2.Dat > W2.Dat", "write Learned.log",
-                                           "sync Learned.log", "remove journal"),
+                         ::testing::Values("write temp W2.Dat", "sync journal", "rename journal",
+                                           "sync folder Base", "rename temp W2.Dat > W2.Dat",
+                                           "write Learned.log", "sync Learned.log",
+                                           "remove journal"),
                          test::CaseName());
 
 TEST(Transaction, TemporariesOfAFileGoWhenItsLockIsTakenWhateverProcessIdTheyCarry)
