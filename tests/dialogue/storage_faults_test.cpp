@@ -280,6 +280,64 @@ TEST_P(StorageFaults, PowerLostAtEveryCallLeavesTheChangeWholeOrAbsent)
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StorageFaults, ::testing::ValuesIn(scenes()), test::CaseName());
 
+// A turn that was done stays done when the power goes during the next one. The next turn's
+// folder syncs carry the removal of the first turn's journal to the disk, so every change of
+// the first turn must be durable before its journal goes: its added files synced, its renames'
+// folder synced.
+class StorageFaultsNextTurn : public ::testing::TestWithParam<bool> {};
+
+TEST_P(StorageFaultsNextTurn, PowerLostInTheNextTurnKeepsTheTurnBefore)
+{
+    const bool attach = GetParam();
+    const auto first = [&](const WorkDir& dir) { learn(dir, "я Саша из Москвы", attach); };
+    const auto second = [](const WorkDir& dir) { learn(dir, "очень приятно", false); };
+    const auto filesAfter = [&](bool both) {
+        test::TempWorkDir work{test::TempWorkDir::InMemory{}};
+        placeFiles(work, learningBase());
+        first(work.dir());
+        if (both)
+            second(work.dir());
+        return recovered(work);
+    };
+    const Files afterFirst = filesAfter(false);
+    const Files afterBoth = filesAfter(true);
+    size_t firstCalls = 0;
+    size_t allCalls = 0;
+    {
+        test::TempWorkDir work{test::TempWorkDir::InMemory{}};
+        placeFiles(work, learningBase());
+        test::PowerLossCalls power(work.path() / "Base");
+        first(WorkDir(work.path(), power));
+        firstCalls = power.calls();
+        second(WorkDir(work.path(), power));
+        allCalls = power.calls();
+    }
+    ASSERT_GT(allCalls, firstCalls + 20);
+
+    for (size_t cut = firstCalls + 1; cut <= allCalls; ++cut) {
+        test::TempWorkDir work{test::TempWorkDir::InMemory{}};
+        placeFiles(work, learningBase());
+        test::PowerLossCalls power(work.path() / "Base");
+        power.cutAt = cut;
+        first(WorkDir(work.path(), power));
+        try {
+            second(WorkDir(work.path(), power));
+        } catch (const TalvirError&) {
+        }
+        power.restore();
+        const Files after = recovered(work);
+        EXPECT_TRUE(after == afterFirst || after == afterBoth)
+            << "power lost at call " << cut - firstCalls << " of the next turn";
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstTurn, StorageFaultsNextTurn, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "keyAndAnswer" : "keyAlone");
+                         });
+
 // After the point of no return a failure is reported as a change made, and the next copy
 // completes what is left: the records still to be added to Learned.log, or the journal kept
 // until the folder's entries are synced.
