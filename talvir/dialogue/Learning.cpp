@@ -126,13 +126,8 @@ std::string handleUnknownPhrase(const WorkDir& dir, LineCache& words, RandomSour
         return drawLine(random, readLines(dir, drawn));
 
     // What the turn learns lands in every file or in none, whatever stops it half way; the
-    // locks are held from the draw on, so every file is read once. A reply nearly always
-    // sends the phrase to the pool it was drawn from, so only that pool is locked; when the
-    // reply sends it to the other one, every lock is let go and the other pool's taken with
-    // Words.Dat's and Learned.log's, in the shared order, keeping the reply drawn.
-    std::optional<Transaction> locked;
-    locked.emplace(dir, std::vector<std::string>{std::string(drawn), std::string(kWords),
-                                                 std::string(LearnedLog::kName)});
+    // locks are held from the draw on, so every file is read once.
+    Transaction tx(dir, {kQuestions, kOthers, kWords, LearnedLog::kName});
     std::vector<LearnedRecord> journal;
     const std::string poolBytes = readPool(dir, drawn);
     const Lines pool = parseLines(poolBytes);
@@ -149,11 +144,7 @@ std::string handleUnknownPhrase(const WorkDir& dir, LineCache& words, RandomSour
             const std::string_view target = toQuestions ? kQuestions : kOthers;
             std::optional<std::string> otherPool;
             if (target != drawn) {
-                locked.reset();
-                locked.emplace(dir, std::vector<std::string>{std::string(target),
-                                                             std::string(kWords),
-                                                             std::string(LearnedLog::kName)});
-                otherPool = locked->read(target);
+                otherPool = tx.read(target);
                 if (!otherPool)
                     throw TalvirError::cannotOpen(target, systemReason(ENOENT));
             } else {
@@ -166,16 +157,15 @@ std::string handleUnknownPhrase(const WorkDir& dir, LineCache& words, RandomSour
             // A pool already written as a rewrite would write it only grows by the phrase's
             // line; any other is written whole, with CR LF after every line.
             if (joinedAsWritten(bytes))
-                locked->append(target, std::string(turn.userPhrase) + "\r\n");
+                tx.append(target, std::string(turn.userPhrase) + "\r\n");
             else
-                locked->write(target, joinLines(grown));
+                tx.write(target, joinLines(grown));
             journal.push_back({std::string(origin.time), std::string(origin.dialogue),
                                LearnedRecord::Kind::Pool, std::string(target), pooledAt,
                                std::string(turn.userPhrase)});
         }
     }
     const std::int64_t knownAt = LineCache::nowNs();
-    Transaction& tx = *locked;
     const WordsChange change = learnKeyAndAnswer(tx, dir, words, turn, origin, journal);
     if (origin.lock && !journal.empty())
         origin.lock->hold(dir.calls(), dir.resolve(LearnedLog::kName),

@@ -394,10 +394,6 @@ TEST(Transaction, AnotherProgramsTurnClearsWhatDeadWritersLeftBesideItsFiles)
     EXPECT_EQ(test::finishProcess(
                   test::startProcess({HELPER_talk_learner, work.path().string(), "next", "1"})),
               0);
-    // A statement's turn changes neither W1.Dat nor takes its lock: the next holder of that
-    // lock clears its dead writer's temporary.
-    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{".W1.Dat.talvir-tmp-7"});
-    updateLines(work.dir(), "Base\\W1.Dat", [](Lines&) { return false; });
     EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
 }
 
