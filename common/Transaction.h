@@ -33,10 +33,11 @@ class Journal;
 // and removes the temporary files that dead writers left beside them.
 //
 // Every new content goes to a temporary file beside the real file and is synced when it is
-// staged. commit() then renames: one file directly; several through a journal that lists the
-// renames, synced and in place before the first rename and removed after the last, so that
-// whoever takes one of these locks next completes the renames of a writer that died among
-// them. A transaction that ends without commit() changes nothing.
+// staged; bytes to add at a file's end wait in memory. commit() then renames: one file
+// directly; several, or any added bytes, through a journal that lists the renames and holds
+// the added bytes, synced and in place before the first change and removed after the last, so
+// that whoever takes one of these locks next completes the changes of a writer that died
+// among them. A transaction that ends without commit() changes nothing.
 //
 // The files must lie in one folder (symbolic links in it may point elsewhere: the file a link
 // points to is replaced in its own folder and the link stays).
