@@ -63,9 +63,9 @@ public:
     static std::optional<Journal> read(StorageCalls& calls, const std::filesystem::path& path,
                                        int& error);
 
-    // The names of the files the journal speaks of and of their temporaries (for the files
-    // that have one), as written
-    // (the last part of a path an older journal holds), whether or not it can be acted on.
+    // The names of the files the journal speaks of and of their temporaries (added bytes have
+    // none), as written (the last part of a path an older journal holds), whether or not it
+    // can be acted on.
     std::vector<std::string> fileNames() const;
     std::vector<std::string> tempNames() const;
 

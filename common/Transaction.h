@@ -112,7 +112,8 @@ private:
         std::uint64_t inode = 0;
         std::optional<std::uint64_t> appendAt; // added at this length, not renamed over
         std::uint64_t size = 0;
-        std::string added; // the bytes to add (no temporary then); identity: the file's
+        // Bytes to add (with `appendAt`): no temporary, and the identity is the file's own.
+        std::string added;
     };
 
     Transaction(const WorkDir& dir, std::vector<Target> targets);
