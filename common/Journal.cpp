@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kHeaderWithPaths = "talvir journal 1";
-constexpr std::string_view kHeader = "talvir journal 2";
+constexpr std::string_view kHeaderWithTemps = "talvir journal 2";
+constexpr std::string_view kHeader = "talvir journal 3";
 constexpr std::string_view kTempMarker = ".talvir-tmp-";
 
 std::optional<std::string> fromHex(std::string_view hex)
@@ -116,6 +117,12 @@ std::string Journal::text(const std::vector<Entry>& entries, const fs::path& fol
     std::string body = std::string(kHeader) + "\n" + "folder\t" + std::to_string(home.device) +
                        "\t" + std::to_string(home.inode) + "\n";
     for (const auto& e : entries) {
+        if (e.added) {
+            body += "add\t" + hex(e.name) + "\t" + std::to_string(e.appendAt.value_or(0)) + "\t" +
+                    std::to_string(e.device) + "\t" + std::to_string(e.inode) + "\t" +
+                    hex(*e.added) + "\n";
+            continue;
+        }
         body += (e.appendAt ? "append\t" : "rename\t") + hex(e.name) + "\t" + hex(e.tempName) +
                 "\t" + std::to_string(e.device) + "\t" + std::to_string(e.inode) + "\t" +
                 std::to_string(e.size);
@@ -149,9 +156,10 @@ std::optional<Journal> Journal::parse(std::string_view text)
         return std::nullopt;
     Journal journal;
     size_t first = 1;
+    const bool holdsBytes = lines.front() == kHeader;
     if (lines.front() == kHeaderWithPaths) {
         journal.m_paths = true;
-    } else if (lines.front() == kHeader && lines.size() > 2) {
+    } else if ((holdsBytes || lines.front() == kHeaderWithTemps) && lines.size() > 2) {
         const auto f = split(lines[1], '\t');
         if (f.size() != 3 || f[0] != "folder" || !number(f[1], journal.m_folderDevice) ||
             !number(f[2], journal.m_folderInode))
@@ -161,10 +169,26 @@ std::optional<Journal> Journal::parse(std::string_view text)
         return std::nullopt;
     }
     // An older line: kind, named, real, temp, device, inode[, at];
-    // now: kind, name, temp name, device, inode, size[, at].
+    // then: kind, name, temp name, device, inode, size[, at];
+    // and bytes to add: "add", name, at, the file's device and inode, the bytes.
     constexpr size_t fields = 6;
     for (size_t i = first; i + 1 < lines.size(); ++i) {
         const auto f = split(lines[i], '\t');
+        if (holdsBytes && f.size() == fields && f[0] == "add") {
+            Written w;
+            std::uint64_t at = 0;
+            const auto name = fromHex(f[1]);
+            auto bytes = fromHex(f[5]);
+            if (!name || !bytes || !number(f[2], at) || !number(f[3], w.device) ||
+                !number(f[4], w.inode))
+                return std::nullopt;
+            w.named = *name;
+            w.appendAt = at;
+            w.size = bytes->size();
+            w.added = std::move(bytes);
+            journal.m_entries.push_back(std::move(w));
+            continue;
+        }
         const bool appending = f.size() == fields + 1 && f[0] == "append";
         if (!appending && (f.size() != fields || f[0] != "rename"))
             return std::nullopt;
@@ -211,8 +235,10 @@ std::vector<std::string> Journal::fileNames() const
 std::vector<std::string> Journal::tempNames() const
 {
     std::vector<std::string> names;
-    for (const auto& e : m_entries)
-        names.push_back(lastPart(e.temp));
+    for (const auto& e : m_entries) {
+        if (!e.added)
+            names.push_back(lastPart(e.temp));
+    }
     return names;
 }
 
@@ -245,19 +271,29 @@ std::optional<std::vector<Journal::Step>> Journal::resolve(const fs::path& folde
             name = named.filename().string();
             tempName = temp.filename().string();
         }
-        if (!plainName(name) || !plainName(tempName)) {
+        if (!plainName(name) || (!e.added && !plainName(tempName))) {
             why = "it names a file outside its folder: " + (plainName(name) ? tempName : name);
             return std::nullopt;
         }
         Step step;
         step.named = folder / name;
         step.real = followLinks(step.named);
-        step.temp = folder / tempName;
         step.appendAt = e.appendAt;
         if (identityOf(step.real.parent_path()) != home) {
             why = name + " is a link to a file outside its folder";
             return std::nullopt;
         }
+        if (e.added) {
+            step.added = e.added;
+            step.pending = true;
+            if (sameFolder) {
+                step.device = e.device;
+                step.inode = e.inode;
+            }
+            steps.push_back(std::move(step));
+            continue;
+        }
+        step.temp = folder / tempName;
         if (!tempName.starts_with("." + step.real.filename().string() + std::string(kTempMarker))) {
             why = tempName + " is not a temporary of " + name;
             return std::nullopt;

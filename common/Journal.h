@@ -12,9 +12,11 @@ namespace talvir {
 class StorageCalls;
 
 // The journal of a transaction over several files of one folder: which staged temporary
-// becomes which file. It lies in that folder and names files only by their names in it, so a
-// folder that was moved or copied between the renames is completed in its new place, and a
-// journal that someone else put there can touch nothing outside it.
+// becomes which file, and which bytes are added at the end of which file (the bytes are in
+// the journal itself, so that syncing the journal makes them safe). It lies in that folder and
+// names files only by their names in it, so a folder that was moved or copied between the renames
+// is completed in its new place, and a journal that someone else put there can touch nothing
+// outside it.
 class Journal {
 public:
     static constexpr std::string_view kPrefix = ".talvir-journal-";
@@ -27,6 +29,9 @@ public:
         std::uint64_t inode = 0;
         std::uint64_t size = 0;
         std::optional<std::uint64_t> appendAt; // added at this length, not renamed over
+        // The bytes added at `appendAt`, held by the journal: then there is no temporary, and
+        // the identity is the file's own when it was staged (zero when it was missing).
+        std::optional<std::string> added;
     };
 
     // One change made ready in the folder the journal lies in.
@@ -36,6 +41,12 @@ public:
         std::filesystem::path temp;
         bool pending = false; // the temporary is still there: the change is yet to be made
         std::optional<std::uint64_t> appendAt;
+        // Bytes the journal holds for the end of the file (no temporary): always applied
+        // again, which finds them in place when they already are. The file's identity when
+        // staged, where it can still be compared (the same folder; zero otherwise).
+        std::optional<std::string> added;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
     };
 
     // A name as a journal writes it (hex, so that no byte of a name can break its lines), and
@@ -52,8 +63,9 @@ public:
     static std::optional<Journal> read(StorageCalls& calls, const std::filesystem::path& path,
                                        int& error);
 
-    // The names of the files the journal speaks of and of their temporaries, as written
-    // (the last part of a path an older journal holds), whether or not it can be acted on.
+    // The names of the files the journal speaks of and of their temporaries (added bytes have
+    // none), as written (the last part of a path an older journal holds), whether or not it
+    // can be acted on.
     std::vector<std::string> fileNames() const;
     std::vector<std::string> tempNames() const;
 
@@ -73,6 +85,7 @@ private:
         std::uint64_t inode = 0;
         std::uint64_t size = 0;
         std::optional<std::uint64_t> appendAt;
+        std::optional<std::string> added;
     };
     bool m_paths = false; // the older journal
     std::uint64_t m_folderDevice = 0;

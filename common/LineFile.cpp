@@ -39,4 +39,19 @@ std::string joinLines(const Lines& lines)
     return out;
 }
 
+bool joinedAsWritten(std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\0' || c == '\n')
+            return false;
+        if (c == '\r') {
+            if (i + 1 >= bytes.size() || bytes[i + 1] != '\n')
+                return false;
+            ++i;
+        }
+    }
+    return bytes.empty() || bytes.ends_with("\r\n");
+}
+
 } // namespace talvir

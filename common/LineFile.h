@@ -30,4 +30,8 @@ inline std::size_t lineEndAfter(std::string_view bytes, std::size_t at)
 // CR LF after every line, the last one included.
 std::string joinLines(const Lines& lines);
 
+// Whether the bytes are exactly what joinLines() writes for their lines: CR LF after every
+// line and no other line end, no NUL. Lines added at the end of such a file leave it so.
+bool joinedAsWritten(std::string_view bytes);
+
 } // namespace talvir

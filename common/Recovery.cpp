@@ -76,8 +76,12 @@ void Transaction::lockAndRecover()
             for (const auto& e : *entries) {
                 if (!e.pending)
                     continue;
-                if (e.appendAt ? !applyAppend(calls, e.temp, e.real, *e.appendAt)
-                               : !calls.rename(e.temp, e.real))
+                bool created = false;
+                const bool done = e.added ? addBytes(calls, e.real, *e.appendAt, *e.added, e.device,
+                                                     e.inode, created)
+                                  : e.appendAt ? applyAppend(calls, e.temp, e.real, *e.appendAt)
+                                               : calls.rename(e.temp, e.real);
+                if (!done)
                     throw TalvirError::cannotCreate(shownName(e.named), systemReason(errno));
             }
             // The journal goes only once the renames are durable; until then every holder

@@ -76,6 +76,74 @@ std::vector<fs::path> journalsIn(const fs::path& folder)
     return found;
 }
 
+namespace {
+
+// Opens a file to add to it, making it (shared as its folder is) when it is missing.
+int openForAdding(StorageCalls& calls, const fs::path& real, bool& created)
+{
+    created = false;
+    int fd = calls.open(real, O_WRONLY | O_APPEND);
+    if (fd < 0 && errno == ENOENT) {
+        fd = calls.open(real, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            created = true;
+            shareLikeFolder(calls, fd, real);
+        }
+    }
+    return fd;
+}
+
+// Whether the file holds exactly `bytes` from `at` on.
+bool holdsAt(StorageCalls& calls, const fs::path& real, std::uint64_t at, std::string_view bytes)
+{
+    const int fd = calls.open(real, O_RDONLY);
+    if (fd < 0)
+        return false;
+    std::string found(bytes.size(), '\0');
+    size_t got = 0;
+    while (got < found.size()) {
+        const ssize_t n = calls.read(fd, real, found.data() + got, found.size() - got, at + got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    calls.close(fd, real);
+    return got == found.size() && found == bytes;
+}
+
+} // namespace
+
+bool addBytes(StorageCalls& calls, const fs::path& real, std::uint64_t at, std::string_view bytes,
+              std::uint64_t device, std::uint64_t inode, bool& created)
+{
+    const int fd = openForAdding(calls, real, created);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = calls.status(fd, real, st);
+    int error = errno;
+    if (ok && (device != 0 || inode != 0) &&
+        (static_cast<std::uint64_t>(st.st_dev) != device ||
+         static_cast<std::uint64_t>(st.st_ino) != inode)) {
+        calls.close(fd, real);
+        return true;
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const bool there = ok && size >= at + bytes.size() && holdsAt(calls, real, at, bytes);
+    if (ok && !there && size > at)
+        ok = calls.truncate(fd, real, at);
+    ok = ok && (there || calls.write(fd, real, bytes)) && calls.syncFile(fd, real);
+    if (!ok)
+        error = errno;
+    if (!calls.close(fd, real) && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok)
+        errno = error;
+    return ok;
+}
+
 bool applyAppend(StorageCalls& calls, const fs::path& temp, const fs::path& real, std::uint64_t at)
 {
     int error = 0;
@@ -84,12 +152,8 @@ bool applyAppend(StorageCalls& calls, const fs::path& temp, const fs::path& real
         errno = error;
         return false;
     }
-    int fd = calls.open(real, O_WRONLY | O_APPEND);
-    if (fd < 0 && errno == ENOENT) {
-        fd = calls.open(real, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0)
-            shareLikeFolder(calls, fd, real);
-    }
+    bool created = false;
+    const int fd = openForAdding(calls, real, created);
     if (fd < 0)
         return false;
     struct stat st {};

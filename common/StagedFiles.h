@@ -39,4 +39,16 @@ std::vector<std::filesystem::path> journalsIn(const std::filesystem::path& folde
 bool applyAppend(StorageCalls& calls, const std::filesystem::path& temp,
                  const std::filesystem::path& real, std::uint64_t at);
 
+// Adds `bytes`, which a journal holds, to `real` at length `at`, and syncs the file; applied
+// again it finds them in place and only syncs. Bytes already at `at` are left as they are,
+// with whatever follows them, so a journal met again after its change was made (its removal
+// never synced) takes nothing back; otherwise whatever an earlier attempt added after `at` is
+// cut off first. A file that is no longer the one staged (`device` and `inode`, when not
+// zero, differ) was replaced since: the change was made before that and nothing is done. As
+// with applyAppend, a file shorter than `at` takes the bytes at its end, and a missing file is
+// made (then `created` is set: its name needs a folder sync). Returns false, with errno set,
+// when a step fails.
+bool addBytes(StorageCalls& calls, const std::filesystem::path& real, std::uint64_t at,
+              std::string_view bytes, std::uint64_t device, std::uint64_t inode, bool& created);
+
 } // namespace talvir::staged

@@ -178,6 +178,28 @@ void Transaction::stage(std::string_view name, const std::function<bool(const Si
         }
     }
 
+    if (appending) {
+        // The bytes wait here and go into the journal at commit(): no temporary of their own.
+        for (const auto& staged : m_staged) {
+            if (staged.target == index)
+                throw std::logic_error("a file is replaced or added to once in a transaction");
+        }
+        std::string added;
+        produce([&](std::string_view piece) {
+            added += piece;
+            return true;
+        });
+        Staged s{index, {}, 0, 0, exists ? static_cast<std::uint64_t>(st.st_size) : 0, 0, {}};
+        if (exists) {
+            s.device = static_cast<std::uint64_t>(st.st_dev);
+            s.inode = static_cast<std::uint64_t>(st.st_ino);
+        }
+        s.size = added.size();
+        s.added = std::move(added);
+        m_staged.push_back(std::move(s));
+        return;
+    }
+
     const fs::path temp = t.real.parent_path() / ("." + t.real.filename().string() +
                                                   std::string(kTempMarker) + uniqueId());
     ownTemp(temp);
@@ -227,7 +249,7 @@ void Transaction::stage(std::string_view name, const std::function<bool(const Si
     // A file staged twice for a rewrite keeps its last content.
     for (auto it = m_staged.begin(); it != m_staged.end(); ++it) {
         if (it->target == index) {
-            if (appending || it->appendAt) {
+            if (it->appendAt) {
                 calls.remove(temp);
                 releaseTemp(temp);
                 throw std::logic_error("a file is replaced or added to once in a transaction");
@@ -238,16 +260,20 @@ void Transaction::stage(std::string_view name, const std::function<bool(const Si
             break;
         }
     }
-    std::optional<std::uint64_t> appendAt;
-    if (appending)
-        appendAt = exists ? static_cast<std::uint64_t>(st.st_size) : 0;
-    m_staged.push_back({index, temp, static_cast<std::uint64_t>(own.st_dev),
-                        static_cast<std::uint64_t>(own.st_ino), appendAt, size});
+    m_staged.push_back({index,
+                        temp,
+                        static_cast<std::uint64_t>(own.st_dev),
+                        static_cast<std::uint64_t>(own.st_ino),
+                        std::nullopt,
+                        size,
+                        {}});
 }
 
 void Transaction::discardStaged()
 {
     for (const auto& s : m_staged) {
+        if (s.appendAt)
+            continue; // held in memory
         m_dir.calls().remove(s.temp);
         releaseTemp(s.temp);
     }
@@ -281,7 +307,8 @@ void Transaction::commit()
     for (const auto& s : m_staged) {
         const Target& t = m_targets[s.target];
         entries.push_back({t.named.filename().string(), s.temp.filename().string(), s.device,
-                           s.inode, s.size, s.appendAt});
+                           s.inode, s.size, s.appendAt,
+                           s.appendAt ? std::optional<std::string>(s.added) : std::nullopt});
     }
     const Target& first = m_targets[m_staged.front().target];
     const std::string id = uniqueId();
@@ -320,9 +347,13 @@ void Transaction::commit()
         }
     }
 
+    // Every added file is synced on its own; a new name in the folder (a rename, a file
+    // made to take added bytes) is durable only once the folder is synced.
+    bool namesChanged = false;
     for (const auto& s : m_staged) {
         const Target& t = m_targets[s.target];
-        if (s.appendAt ? !applyAppend(calls, s.temp, t.real, *s.appendAt)
+        bool created = false;
+        if (s.appendAt ? !addBytes(calls, t.real, *s.appendAt, s.added, s.device, s.inode, created)
                        : !calls.rename(s.temp, t.real)) {
             // The journal stays: whoever takes these locks next completes the renames.
             const int renameError = errno;
@@ -331,13 +362,16 @@ void Transaction::commit()
             m_staged.clear();
             throw LandedError::unfinished(t.name, systemReason(renameError));
         }
+        namesChanged = namesChanged || created || !s.appendAt;
     }
     for (const auto& s : m_staged)
         releaseTemp(s.temp);
     m_staged.clear();
     // The journal goes only once the renames are durable: a journal whose temporaries are all
-    // gone tells the next holder of these locks to sync the folder again.
-    if (!calls.syncDirectory(m_home))
+    // gone tells the next holder of these locks to sync the folder again. Its removal needs
+    // no sync: should a power failure bring it back, its renames find their temporaries gone
+    // and its added bytes find themselves in place, so it changes nothing.
+    if (namesChanged && !calls.syncDirectory(m_home))
         throw LandedError::notSynced(shownFolder(), systemReason(errno));
     calls.remove(journal);
 }

@@ -33,10 +33,11 @@ class Journal;
 // and removes the temporary files that dead writers left beside them.
 //
 // Every new content goes to a temporary file beside the real file and is synced when it is
-// staged. commit() then renames: one file directly; several through a journal that lists the
-// renames, synced and in place before the first rename and removed after the last, so that
-// whoever takes one of these locks next completes the renames of a writer that died among
-// them. A transaction that ends without commit() changes nothing.
+// staged; bytes to add at a file's end wait in memory. commit() then renames: one file
+// directly; several, or any added bytes, through a journal that lists the renames and holds
+// the added bytes, synced and in place before the first change and removed after the last, so
+// that whoever takes one of these locks next completes the changes of a writer that died
+// among them. A transaction that ends without commit() changes nothing.
 //
 // The files must lie in one folder (symbolic links in it may point elsewhere: the file a link
 // points to is replaced in its own folder and the link stays).
@@ -69,18 +70,19 @@ public:
     void write(std::string_view name, const std::function<bool(const Sink&)>& produce);
 
     // Stages bytes to be added at the end of a file (created when missing), so that a file
-    // that only grows costs what is added, not its whole length. The bytes wait in a synced
-    // temporary until commit(), which writes them after what the file held when they were
-    // staged; the journal names that length, so whoever completes a dead writer's
-    // transaction cuts the file back to it and adds the bytes once: never twice, never half.
-    // Throws "Cannot create file <name>" as write() does. Within one transaction a file is
-    // either replaced or added to, once.
+    // that only grows costs what is added, not its whole length. The bytes wait in memory
+    // until commit(), which writes them into the journal with the length the file held when
+    // they were staged, then adds them there; whoever completes a dead writer's transaction
+    // adds them from the journal once: never twice, never half. Throws "Cannot create file
+    // <name>" as write() does when the file cannot take them. Within one transaction a file
+    // is either replaced or added to, once.
     void append(std::string_view name, std::string_view bytes);
 
-    // Puts every staged file in place. Throws "Cannot create file <name>" when it fails while
-    // nothing has changed. Once the journal is in place (or a lone file renamed) the change
-    // is made: a later failure throws LandedError, and the next lock holder completes what
-    // is left (adds the lines, renames, syncs the folder).
+    // Puts every staged file in place. Staged bytes to add always go through a journal, even
+    // alone: one synced write of the journal makes them safe. Throws "Cannot create file
+    // <name>" when it fails while nothing has changed. Once the journal is in place (or a lone file
+    // renamed) the change is made: a later failure throws LandedError, and the next lock holder
+    // completes what is left (adds the lines, renames, syncs the folder).
     void commit();
 
     // The folder's interrupted transactions finished and its stale temporary files removed:
@@ -110,6 +112,8 @@ private:
         std::uint64_t inode = 0;
         std::optional<std::uint64_t> appendAt; // added at this length, not renamed over
         std::uint64_t size = 0;
+        // Bytes to add (with `appendAt`): no temporary, and the identity is the file's own.
+        std::string added;
     };
 
     Transaction(const WorkDir& dir, std::vector<Target> targets);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace talvir {
 namespace {
@@ -141,20 +142,24 @@ std::string handleUnknownPhrase(const WorkDir& dir, LineCache& words, RandomSour
             // The reply just drawn, not the phrase, decides which pool the phrase joins.
             const bool toQuestions = reply.find('?') != std::string::npos;
             const std::string_view target = toQuestions ? kQuestions : kOthers;
-            size_t pooledAt = 0;
-            if (target == drawn) {
-                requireRewritable(poolBytes, target);
-                Lines grown = pool;
-                grown.emplace_back(turn.userPhrase);
-                tx.write(target, joinLines(grown));
-                pooledAt = grown.size();
+            std::optional<std::string> otherPool;
+            if (target != drawn) {
+                otherPool = tx.read(target);
+                if (!otherPool)
+                    throw TalvirError::cannotOpen(target, systemReason(ENOENT));
             } else {
-                tx.update(target, [&](Lines& lines) {
-                    lines.emplace_back(turn.userPhrase);
-                    pooledAt = lines.size();
-                    return true;
-                });
+                requireRewritable(poolBytes, target);
             }
+            const std::string& bytes = otherPool ? *otherPool : poolBytes;
+            Lines grown = otherPool ? parseLines(bytes) : pool;
+            grown.emplace_back(turn.userPhrase);
+            const size_t pooledAt = grown.size();
+            // A pool already written as a rewrite would write it only grows by the phrase's
+            // line; any other is written whole, with CR LF after every line.
+            if (joinedAsWritten(bytes))
+                tx.append(target, std::string(turn.userPhrase) + "\r\n");
+            else
+                tx.write(target, joinLines(grown));
             journal.push_back({std::string(origin.time), std::string(origin.dialogue),
                                LearnedRecord::Kind::Pool, std::string(target), pooledAt,
                                std::string(turn.userPhrase)});

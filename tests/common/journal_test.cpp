@@ -66,7 +66,7 @@ struct JournalPlanted : ::testing::Test {
     Journal::Entry entry(const std::string& name, const std::string& tempName) const
     {
         const Identity id = identityOf(base / tempName);
-        return {name, tempName, id.device, id.inode, fs::file_size(base / tempName), {}};
+        return {name, tempName, id.device, id.inode, fs::file_size(base / tempName), {}, {}};
     }
     // A program start, and a turn that writes W2.Dat.
     void startAndWrite()
@@ -187,6 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
                                       return std::vector<Journal::Entry>{e, link};
                                   },
                                   "Link.Dat is a link to a file outside its folder"},
+                      RefusedCase{"addedBytesForAFileOutside",
+                                  [](JournalPlanted&) {
+                                      Journal::Entry pool{"W2.Dat", "", 0, 0, 6, 6, "more\r\n"};
+                                      auto away = pool;
+                                      away.name = "../outside/victim";
+                                      return std::vector<Journal::Entry>{pool, away};
+                                  },
+                                  "it names a file outside its folder: ../outside/victim"},
                       RefusedCase{"anotherFilesTemporary",
                                   [](JournalPlanted& f) {
                                       auto e = f.entry("W2.Dat", f.temp("Words.Dat", "NEW^\r\n"));
@@ -216,12 +224,15 @@ TEST_P(JournalMovedFolder, ATurnCutShortIsCompletedInTheFolderItsJournalLiesIn)
     const fs::path home = work.path() / "home";
     work.writeBytes("home/Base/W2.Dat", "old pool\r\n");
     work.writeBytes("home/Base/Words.Dat", "OLD^\r\n");
+    work.writeBytes("home/Base/Learned.log", "first\r\n");
     {
         test::RecordingCalls calls;
         calls.failAt = "rename temp Words.Dat > Words.Dat";
-        Transaction tx(WorkDir(home, calls), {"Base\\W2.Dat", "Base\\Words.Dat"});
+        Transaction tx(WorkDir(home, calls),
+                       {"Base\\W2.Dat", "Base\\Words.Dat", "Base\\Learned.log"});
         tx.write("Base\\W2.Dat", "old pool\r\nnew pool\r\n");
         tx.write("Base\\Words.Dat", "OLD^\r\nNEW^\r\n");
+        tx.append("Base\\Learned.log", "second\r\n");
         EXPECT_THROW(tx.commit(), TalvirError);
     }
     const fs::path moved = work.path() / "elsewhere";
@@ -233,12 +244,38 @@ TEST_P(JournalMovedFolder, ATurnCutShortIsCompletedInTheFolderItsJournalLiesIn)
     recoverFolder(WorkDir(moved), moved / "Base");
     EXPECT_EQ(work.readBytes("elsewhere/Base/W2.Dat"), "old pool\r\nnew pool\r\n");
     EXPECT_EQ(work.readBytes("elsewhere/Base/Words.Dat"), "OLD^\r\nNEW^\r\n");
+    EXPECT_EQ(work.readBytes("elsewhere/Base/Learned.log"), "first\r\nsecond\r\n");
     for (const auto& e : fs::directory_iterator(moved / "Base"))
         EXPECT_EQ(e.path().filename().string().find(".talvir-"), std::string::npos) << e.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, JournalMovedFolder, ::testing::Values("moved", "copied"),
                          test::CaseName());
+
+// A copy of an older version died after the journal of its turn was in place, with the lines
+// for Learned.log waiting in a temporary of their own: this version adds them once.
+TEST(JournalOlderVersion, LinesWaitingInATemporaryAreAddedOnce)
+{
+    for (const char* added : {"", "sec", "second\r\n"}) {
+        test::TempWorkDir work;
+        const fs::path base = work.path() / "Base";
+        work.writeBytes("Base/Learned.log", std::string("first\r\n") + added);
+        work.writeBytes("Base/.Learned.log.talvir-tmp-7", "second\r\n");
+        const Identity folder = identityOf(base);
+        const Identity temp = identityOf(base / ".Learned.log.talvir-tmp-7");
+        const std::string body =
+            "talvir journal 2\nfolder\t" + std::to_string(folder.device) + "\t" +
+            std::to_string(folder.inode) + "\nappend\t" + Journal::hex("Learned.log") + "\t" +
+            Journal::hex(".Learned.log.talvir-tmp-7") + "\t" + std::to_string(temp.device) + "\t" +
+            std::to_string(temp.inode) + "\t8\t7\n";
+        work.writeBytes("Base/.talvir-journal-7", Journal::sealed(body, 1));
+
+        recoverFolder(work.dir(), base);
+        EXPECT_EQ(work.readBytes("Base/Learned.log"), "first\r\nsecond\r\n") << added;
+        for (const auto& e : fs::directory_iterator(base))
+            EXPECT_EQ(e.path().filename().string().find(".talvir-"), std::string::npos) << e.path();
+    }
+}
 
 } // namespace
 } // namespace talvir

@@ -27,6 +27,14 @@ TEST_P(LineFileParse, GivesTheLinesAUserWrote)
     EXPECT_EQ(parseLines(GetParam().bytes), GetParam().lines);
 }
 
+// Lines may be added at the end of a file without rewriting it exactly when a rewrite would
+// give back the very same bytes.
+TEST_P(LineFileParse, IsJoinedAsWrittenExactlyWhenARewriteKeepsEveryByte)
+{
+    const std::string& bytes = GetParam().bytes;
+    EXPECT_EQ(joinedAsWritten(bytes), joinLines(parseLines(bytes)) == bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Bytes, LineFileParse,
     ::testing::Values(

@@ -1,5 +1,6 @@
 #include "common/Error.h"
 #include "common/FileLock.h"
+#include "common/Journal.h"
 #include "common/LineCache.h"
 #include "common/TextFiles.h"
 #include "common/Transaction.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -223,17 +225,90 @@ struct TransactionAppend : ::testing::Test {
     }
 };
 
-TEST_F(TransactionAppend, TheAddedBytesFollowTheJournalAndAreSafeBeforeTheirTemporaryGoes)
+// The added bytes are safe once the journal that holds them is; the journal goes once every
+// change is durable: the added file synced, the rename's folder synced.
+TEST_F(TransactionAppend, TheAddedBytesTravelInTheJournalAndAreSafeBeforeItGoes)
 {
     learnAndRecord();
     EXPECT_TRUE(done());
-    EXPECT_EQ(calls.calls,
-              (Texts{"write temp W2.Dat", "sync temp W2.Dat", "write temp Learned.log",
-                     "sync temp Learned.log", "write journal", "sync journal", "rename journal",
-                     "sync folder Base", "rename temp W2.Dat > W2.Dat", "write Learned.log",
-                     "sync Learned.log", "remove temp Learned.log", "sync folder Base",
-                     "remove journal"}));
+    EXPECT_EQ(calls.calls, (Texts{"write temp W2.Dat", "sync temp W2.Dat", "write journal",
+                                  "sync journal", "rename journal", "sync folder Base",
+                                  "rename temp W2.Dat > W2.Dat", "write Learned.log",
+                                  "sync Learned.log", "sync folder Base", "remove journal"}));
     EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+}
+
+// Files that only grow change no name in the folder: once each is synced the journal goes,
+// with no second folder sync; a file made to take the bytes needs one.
+TEST_F(TransactionAppend, AddingAloneSyncsTheFolderOnlyForTheJournalOrANewFile)
+{
+    for (const bool missing : {false, true}) {
+        if (missing)
+            fs::remove(work.path() / "Base/Learned.log");
+        calls.calls.clear();
+        Transaction tx(dir, {"Base\\W2.Dat", "Base\\Learned.log"});
+        tx.append("Base\\W2.Dat", "new pool\r\n");
+        tx.append("Base\\Learned.log", "second\r\n");
+        tx.commit();
+        Texts expected{"write journal",     "sync journal",     "rename journal",
+                       "sync folder Base",  "write W2.Dat",     "sync W2.Dat",
+                       "write Learned.log", "sync Learned.log", "remove journal"};
+        if (missing)
+            expected.insert(expected.end() - 1, "sync folder Base");
+        EXPECT_EQ(calls.calls, expected) << missing;
+    }
+    EXPECT_EQ(work.readBytes("Base/Learned.log"), "second\r\n");
+    EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+}
+
+// Keeps the text of every journal it removes, as a power failure before the removal reached
+// the disk would.
+struct JournalKeepingCalls : StorageCalls {
+    std::vector<std::pair<fs::path, std::string>> removed;
+    bool remove(const fs::path& path) override
+    {
+        if (path.filename().string().starts_with(Journal::kPrefix)) {
+            std::ifstream in(path, std::ios::binary);
+            removed.emplace_back(path, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        return StorageCalls::remove(path);
+    }
+};
+
+// A journal whose removal was never made durable comes back after a power failure, perhaps
+// after later turns changed its files: met again, it takes none of their changes back.
+TEST(TransactionJournalBack, AJournalMetAgainAfterLaterChangesTakesNothingBack)
+{
+    for (const bool rewritten : {false, true}) {
+        test::TempWorkDir work;
+        work.writeBytes("Base/W2.Dat", "old pool\r\n");
+        work.writeBytes("Base/Learned.log", "first\r\n");
+        JournalKeepingCalls keeping;
+        {
+            Transaction tx(WorkDir(work.path(), keeping), {"Base\\W2.Dat", "Base\\Learned.log"});
+            tx.write("Base\\W2.Dat", "old pool\r\nnew pool\r\n");
+            tx.append("Base\\Learned.log", "second\r\n");
+            tx.commit();
+        }
+        ASSERT_EQ(keeping.removed.size(), 1u);
+        const std::string later =
+            rewritten ? "first\r\nrewritten\r\n" : "first\r\nsecond\r\nthird\r\n";
+        {
+            Transaction tx(work.dir(), {"Base\\Learned.log"});
+            if (rewritten)
+                tx.write("Base\\Learned.log", later);
+            else
+                tx.append("Base\\Learned.log", "third\r\n");
+            tx.commit();
+        }
+        std::ofstream(keeping.removed.front().first, std::ios::binary)
+            << keeping.removed.front().second;
+
+        recoverFolder(work.dir(), work.path() / "Base");
+        EXPECT_EQ(work.readBytes("Base/Learned.log"), later) << rewritten;
+        EXPECT_EQ(work.readBytes("Base/W2.Dat"), "old pool\r\nnew pool\r\n");
+        EXPECT_EQ(leftovers(work.path() / "Base"), Texts{});
+    }
 }
 
 TEST_F(TransactionAppend, AFileThatIsMissingIsCreatedWithTheBytes)
@@ -264,9 +339,9 @@ TEST_P(TransactionAppendFailing, EndsWithTheBytesAddedOnceOrNotAtAll)
 {
     calls.failAt = GetParam();
     // Up to the journal's folder sync the turn is undone; from the first rename on, done.
-    const std::set<std::string> beforeTheJournal{
-        "write temp W2.Dat", "sync temp W2.Dat", "write temp Learned.log", "sync temp Learned.log",
-        "write journal",     "sync journal",     "rename journal",         "sync folder Base"};
+    const std::set<std::string> beforeTheJournal{"write temp W2.Dat", "sync temp W2.Dat",
+                                                 "write journal",     "sync journal",
+                                                 "rename journal",    "sync folder Base"};
     const bool committed = !beforeTheJournal.count(GetParam());
     try {
         learnAndRecord();
@@ -285,10 +360,10 @@ TEST_P(TransactionAppendFailing, EndsWithTheBytesAddedOnceOrNotAtAll)
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, TransactionAppendFailing,
-                         ::testing::Values("write temp W2.Dat", "sync temp Learned.log",
-                                           "rename journal", "sync folder Base",
-                                           "rename temp W2.Dat > W2.Dat", "write Learned.log",
-                                           "sync Learned.log", "remove temp Learned.log"),
+                         ::testing::Values("write temp W2.Dat", "sync journal", "rename journal",
+                                           "sync folder Base", "rename temp W2.Dat > W2.Dat",
+                                           "write Learned.log", "sync Learned.log",
+                                           "remove journal"),
                          test::CaseName());
 
 TEST(Transaction, TemporariesOfAFileGoWhenItsLockIsTakenWhateverProcessIdTheyCarry)

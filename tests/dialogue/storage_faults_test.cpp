@@ -67,8 +67,8 @@ const Files& learningBase()
     return files;
 }
 
-// A turn that rewrites the pool and adds a key at the end of Words.Dat and its records at
-// the end of Learned.log; with `attach`, the phrase also becomes the answer of "ПРИВЕТ",
+// A turn that adds the phrase at the end of the pool, a key at the end of Words.Dat and its
+// records at the end of Learned.log; with `attach`, the phrase also becomes the answer of "ПРИВЕТ",
 // whose line moves to the end, so Words.Dat is rewritten whole.
 void learn(const WorkDir& dir, const std::string& utf8, bool attach)
 {
@@ -280,11 +280,70 @@ TEST_P(StorageFaults, PowerLostAtEveryCallLeavesTheChangeWholeOrAbsent)
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StorageFaults, ::testing::ValuesIn(scenes()), test::CaseName());
 
+// A turn that was done stays done when the power goes during the next one. The next turn's
+// folder syncs carry the removal of the first turn's journal to the disk, so every change of
+// the first turn must be durable before its journal goes: its added files synced, its renames'
+// folder synced.
+class StorageFaultsNextTurn : public ::testing::TestWithParam<bool> {};
+
+TEST_P(StorageFaultsNextTurn, PowerLostInTheNextTurnKeepsTheTurnBefore)
+{
+    const bool attach = GetParam();
+    const auto first = [&](const WorkDir& dir) { learn(dir, "я Саша из Москвы", attach); };
+    const auto second = [](const WorkDir& dir) { learn(dir, "очень приятно", false); };
+    const auto filesAfter = [&](bool both) {
+        test::TempWorkDir work{test::TempWorkDir::InMemory{}};
+        placeFiles(work, learningBase());
+        first(work.dir());
+        if (both)
+            second(work.dir());
+        return recovered(work);
+    };
+    const Files afterFirst = filesAfter(false);
+    const Files afterBoth = filesAfter(true);
+    size_t firstCalls = 0;
+    size_t allCalls = 0;
+    {
+        test::TempWorkDir work{test::TempWorkDir::InMemory{}};
+        placeFiles(work, learningBase());
+        test::PowerLossCalls power(work.path() / "Base");
+        first(WorkDir(work.path(), power));
+        firstCalls = power.calls();
+        second(WorkDir(work.path(), power));
+        allCalls = power.calls();
+    }
+    ASSERT_GT(allCalls, firstCalls + 20);
+
+    for (size_t cut = firstCalls + 1; cut <= allCalls; ++cut) {
+        test::TempWorkDir work{test::TempWorkDir::InMemory{}};
+        placeFiles(work, learningBase());
+        test::PowerLossCalls power(work.path() / "Base");
+        power.cutAt = cut;
+        first(WorkDir(work.path(), power));
+        try {
+            second(WorkDir(work.path(), power));
+        } catch (const TalvirError&) {
+        }
+        power.restore();
+        const Files after = recovered(work);
+        EXPECT_TRUE(after == afterFirst || after == afterBoth)
+            << "power lost at call " << cut - firstCalls << " of the next turn";
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstTurn, StorageFaultsNextTurn, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "keyAndAnswer" : "keyAlone");
+                         });
+
 // After the point of no return a failure is reported as a change made, and the next copy
 // completes what is left: the records still to be added to Learned.log, or the journal kept
 // until the folder's entries are synced.
 struct LateCase {
     const char* name;
+    bool attach;         // the turn also learns an answer: Words.Dat is rewritten
     const char* failing; // the last call of `every` with this text fails
     const char* message;
 };
@@ -293,7 +352,7 @@ class StorageFaultsLate : public ::testing::TestWithParam<LateCase> {};
 
 TEST_P(StorageFaultsLate, TheTurnIsDoneAndTheNextCopyCompletesIt)
 {
-    const CleanRun clean = runClean(scenes().front());
+    const CleanRun clean = runClean(scenes()[GetParam().attach ? 1 : 0]);
     size_t at = 0;
     for (size_t i = 0; i < clean.calls.size(); ++i)
         if (clean.calls[i] == GetParam().failing)
@@ -306,7 +365,7 @@ TEST_P(StorageFaultsLate, TheTurnIsDoneAndTheNextCopyCompletesIt)
     calls.realSyncs = false;
     calls.failFrom = at;
     try {
-        learn(WorkDir(work.path(), calls), "я Саша из Москвы", false);
+        learn(WorkDir(work.path(), calls), "я Саша из Москвы", GetParam().attach);
         ADD_FAILURE() << "the failure went unreported";
     } catch (const LandedError& e) {
         EXPECT_EQ(std::string(e.what()), GetParam().message);
@@ -330,10 +389,10 @@ TEST_P(StorageFaultsLate, TheTurnIsDoneAndTheNextCopyCompletesIt)
 INSTANTIATE_TEST_SUITE_P(
     Late, StorageFaultsLate,
     ::testing::Values(
-        LateCase{"learnedLogAppend", "write Learned.log",
+        LateCase{"learnedLogAppend", false, "write Learned.log",
                  "The change is made, but Base\\Learned.log is not finished: the next copy of "
                  "Talvir to open it completes it"},
-        LateCase{"folderSyncAfterRenames", "sync folder Base",
+        LateCase{"folderSyncAfterRenames", true, "sync folder Base",
                  "The change is made, but the folder Base could not be synced: a power failure "
                  "before the system writes it may take it back"}),
     test::CaseName());

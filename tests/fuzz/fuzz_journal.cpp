@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     size_t entries = 0;
     for (size_t at = 0; at < body.size(); at = body.find('\n', at) + 1) {
         const std::string_view line = std::string_view(body).substr(at);
-        entries += line.starts_with("rename\t") || line.starts_with("append\t");
+        entries += line.starts_with("rename\t") || line.starts_with("append\t") ||
+                   line.starts_with("add\t");
         if (body.find('\n', at) == std::string::npos)
             break;
     }

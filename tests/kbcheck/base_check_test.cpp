@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot be read"},
         BrokenCase{
             "JournalNamingAFileOutside", "Base/.talvir-journal-1",
-            Journal::text({{"../../victim", ".victim.talvir-tmp-1", 1, 2, 3, {}}}, "/nowhere"), 0,
-            "does not complete: it names a file outside its folder: ../../victim"},
+            Journal::text({{"../../victim", ".victim.talvir-tmp-1", 1, 2, 3, {}, {}}}, "/nowhere"),
+            0, "does not complete: it names a file outside its folder: ../../victim"},
         BrokenCase{"TemporaryLeft", "Base/.W2.Dat.talvir-tmp-4242-0", "half\r\n", 0,
                    "the next start of Talvir removes it"},
         BrokenCase{"TemporaryLeftInTheWorkingDirectory", ".Config.ini.talvir-tmp-1-0", "", 0,
