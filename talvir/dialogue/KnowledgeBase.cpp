@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/FileLock.h"
+#include "common/Recovery.h"
 #include "common/TextCheck.h"
 #include "common/TextFiles.h"
 #include "common/Transaction.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <bitset>
+#include <sys/stat.h>
 
 namespace talvir {
 namespace {
@@ -73,8 +75,29 @@ Counts& countsOf(const LineCache& lines)
 
 } // namespace
 
+bool KnowledgeBase::stillCurrent(const WorkDir& dir)
+{
+    // The path the copy was read from is the one the name resolves to while the file is
+    // there, unless a part of it was matched without regard to case: then a new entry
+    // spelled as written would win, which only the resolution sees.
+    const auto path = dir.asWritten(kName);
+    if (!m_lines.loaded() || m_lines.path() != path)
+        return false;
+    // A writer that died leaves its journal in the folder, which changes the folder's
+    // identity: an unchanged folder that was last seen without one holds none.
+    const auto folder = path.parent_path();
+    struct stat st {};
+    if (!dir.calls().statusOf(folder, st) ||
+        !QuietFolders::shared().quiet(folder, LineCache::identityOf(st)))
+        return false;
+    return m_lines.confirmUnchanged(path, dir.calls());
+}
+
 void KnowledgeBase::refresh(const WorkDir& dir, std::string_view nameForErrors)
 {
+    // A copy whose file and folder are as they were needs neither the lock nor a read.
+    if (stillCurrent(dir))
+        return;
     // What a writer that died left half done is finished before the file is looked at.
     const auto path = dir.resolve(kName);
     Transaction::settle(dir, kName, path);

@@ -25,8 +25,10 @@ public:
 
     explicit KnowledgeBase(LineCache& lines) : m_lines(lines) {}
 
-    // Takes the file's lock and brings the copy up to date; nothing is read while the file
-    // is unchanged. Throws "Cannot open file <name>" in the caller's spelling of the name.
+    // Brings the copy up to date; nothing is read while the file is unchanged. An unchanged
+    // file in a folder without a journal costs two stats and no lock; anything else is looked
+    // at under the file's lock. Throws "Cannot open file <name>" in the caller's spelling of
+    // the name.
     void refresh(const WorkDir& dir, std::string_view nameForErrors = kName);
 
     const LineCache& lines() const { return m_lines; }
@@ -61,6 +63,7 @@ public:
     long long outgoing(); // ";" and "|" in every line but the first
 
 private:
+    bool stillCurrent(const WorkDir& dir);
     bool indexed() const;
     LineCache& m_lines;
 };
