@@ -9,9 +9,9 @@
 #include "talvir/dialogue/ForwardMatch.h"
 #include "talvir/dialogue/KbIndex.h"
 #include "talvir/dialogue/KbLookup.h"
+#include "talvir/dialogue/PhraseRuns.h"
 
 #include <array>
-#include <bitset>
 #include <sys/stat.h>
 
 namespace talvir {
@@ -20,32 +20,6 @@ namespace {
 struct Soundness {
     std::uint64_t version = 0;
     bool sound = false;
-};
-
-// The characters of the phrase and the pairs of neighbours in it. A key the matcher finds
-// is a run of the phrase, so its first two characters are such a pair: one look at a line's
-// first bytes passes over nearly every line that cannot fit.
-class PhraseRuns {
-public:
-    explicit PhraseRuns(std::string_view phrase)
-    {
-        for (std::size_t i = 0; i < phrase.size(); ++i) {
-            m_chars.set(byte(phrase[i]));
-            if (i + 1 < phrase.size())
-                m_pairs.set(byte(phrase[i]) * 256 + byte(phrase[i + 1]));
-        }
-    }
-    // Whether a text starting with these characters, `single` when it is one character
-    // long, can be a run of the phrase.
-    bool mayHold(char first, char second, bool single) const
-    {
-        return single ? m_chars.test(byte(first)) : m_pairs.test(byte(first) * 256 + byte(second));
-    }
-
-private:
-    static unsigned byte(char c) { return static_cast<unsigned char>(c); }
-    std::bitset<256> m_chars;
-    std::bitset<65536> m_pairs;
 };
 
 struct Counts {
