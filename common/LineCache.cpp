@@ -434,7 +434,7 @@ bool LineCache::refresh(const std::filesystem::path& path, StorageCalls& calls)
 
 bool LineCache::confirmUnchanged(const std::filesystem::path& path, StorageCalls& calls)
 {
-    if (!m_loaded || m_unsure || path != m_path || m_buffer->lost())
+    if (!m_loaded || m_unsure || path.native() != m_path.native() || m_buffer->lost())
         return false;
     struct stat st {};
     if (!calls.statusOf(path, st) || !S_ISREG(st.st_mode) || identityOf(st) != m_identity)

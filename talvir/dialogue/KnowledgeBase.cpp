@@ -54,12 +54,23 @@ bool KnowledgeBase::stillCurrent(const WorkDir& dir)
     // The path the copy was read from is the one the name resolves to while the file is
     // there, unless a part of it was matched without regard to case: then a new entry
     // spelled as written would win, which only the resolution sees.
-    const auto path = dir.asWritten(kName);
-    if (!m_lines.loaded() || m_lines.path() != path)
+    struct Spelled {
+        std::string root;
+        std::filesystem::path path;
+        std::filesystem::path folder;
+    };
+    thread_local Spelled spelled; // worked out once for the working directory last asked
+    if (spelled.root != dir.root().native()) {
+        spelled.path = dir.asWritten(kName);
+        spelled.folder = spelled.path.parent_path();
+        spelled.root = dir.root().native();
+    }
+    const auto& path = spelled.path;
+    if (!m_lines.loaded() || m_lines.path().native() != path.native())
         return false;
     // A writer that died leaves its journal in the folder, which changes the folder's
     // identity: an unchanged folder that was last seen without one holds none.
-    const auto folder = path.parent_path();
+    const auto& folder = spelled.folder;
     struct stat st {};
     if (!dir.calls().statusOf(folder, st) ||
         !QuietFolders::shared().quiet(folder, LineCache::identityOf(st)))
@@ -80,14 +91,32 @@ void KnowledgeBase::refresh(const WorkDir& dir, std::string_view nameForErrors)
         throw TalvirError::cannotOpen(nameForErrors, readFailure(m_lines.lastError()));
 }
 
+namespace {
+// Left with a state of the copy by the first lookup that scanned it.
+struct ScannedOnce {};
+} // namespace
+
 bool KnowledgeBase::indexed() const
 {
-    return KbIndex::existing(m_lines) != nullptr || !m_lines.justRead();
+    return KbIndex::existing(m_lines) != nullptr || indexBuildAhead();
+}
+
+bool KnowledgeBase::indexBuildAhead() const
+{
+    return !m_scanning && !m_lines.justRead() && m_lines.derived<ScannedOnce>() != nullptr &&
+           KbIndex::existing(m_lines) == nullptr;
+}
+
+void KnowledgeBase::scanning()
+{
+    m_scanning = true;
+    if (!m_lines.derived<ScannedOnce>())
+        m_lines.setDerived(std::make_unique<ScannedOnce>());
 }
 
 bool KnowledgeBase::longIndexBuildAhead() const
 {
-    return m_lines.rows() >= kLongBuildRows && !KbIndex::existing(m_lines) && !m_lines.justRead();
+    return m_lines.rows() >= kLongBuildRows && indexBuildAhead();
 }
 
 std::optional<std::size_t> KnowledgeBase::branchScan(std::string_view upperPhrase,
@@ -102,6 +131,7 @@ std::optional<std::size_t> KnowledgeBase::branchScan(std::string_view upperPhras
     const std::uint32_t startRow = m_lines.rowOf(start);
     const std::uint32_t rows = m_lines.rows();
     if (!indexed()) {
+        scanning();
         for (std::uint32_t r = startRow; r < rows; ++r) {
             if (m_lines.dead(r))
                 continue;
@@ -134,6 +164,7 @@ std::optional<std::size_t> KnowledgeBase::keyPass(std::string_view upperPhrase)
         const auto found = KbIndex::of(m_lines).firstKeyRow(upperPhrase, 0, 0);
         return found ? std::optional<std::size_t>(m_lines.lineOf(*found)) : std::nullopt;
     }
+    scanning();
     const PhraseRuns runs(upperPhrase);
     const std::uint32_t rows = m_lines.rows();
     for (std::uint32_t r = 0; r < rows; ++r) {
@@ -161,6 +192,7 @@ std::optional<std::size_t> KnowledgeBase::wordPass(std::string_view upperPhrase)
         const auto found = KbIndex::of(m_lines).firstWordRow(upperPhrase);
         return found ? std::optional<std::size_t>(m_lines.lineOf(*found)) : std::nullopt;
     }
+    scanning();
     const PhraseRuns runs(upperPhrase);
     const std::uint32_t rows = m_lines.rows();
     for (std::uint32_t r = 0; r < rows; ++r) {

@@ -15,10 +15,11 @@ namespace talvir {
 // and the numbers shown of it. Every answer is a line number, as a scan of the file would
 // give it.
 //
-// A copy that was read by this very refresh is scanned once rather than indexed: building
-// the index costs more than one scan, and a file that keeps changing under the program
-// would pay it at every turn. The index is built by the first lookup on a copy that is
-// still current, and from then on kept up with the program's own edits.
+// A copy is scanned by its first lookup rather than indexed: building the index costs more
+// than one scan, a file that keeps changing under the program would pay it at every turn,
+// and the first answer after the program's start does not wait for it. The index is built by
+// the first lookup on a copy that a lookup before has scanned and that is still current
+// (not read anew by this refresh), and from then on kept up with the program's own edits.
 class KnowledgeBase {
 public:
     static constexpr std::string_view kName = "Base\\Words.Dat";
@@ -65,7 +66,10 @@ public:
 private:
     bool stillCurrent(const WorkDir& dir);
     bool indexed() const;
+    bool indexBuildAhead() const;
+    void scanning();
     LineCache& m_lines;
+    bool m_scanning = false; // this holder's lookups scan the copy
 };
 
 } // namespace talvir
