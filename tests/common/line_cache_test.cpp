@@ -322,13 +322,13 @@ struct InPlaceCase {
     std::size_t keptBytes; // of the file as it was: the rest is gone or different
 };
 
-class MappedCopyWrittenInPlace : public ::testing::TestWithParam<InPlaceCase> {};
+class LineCacheMappedCopy : public ::testing::TestWithParam<InPlaceCase> {};
 
 // Another program writes into a mapped file where it is, or cuts it short, which no copy of
 // this program does: every row of the copy can still be read (no bus error ends the
 // program), a rewrite from the copy refuses until the next refresh, and that refresh reads
 // the file as it now is.
-TEST_P(MappedCopyWrittenInPlace, IsReadAgainAndNeverWrittenFrom)
+TEST_P(LineCacheMappedCopy, IsReadAgainAndNeverWrittenFromOnceWrittenInPlace)
 {
     test::TempWorkDir work;
     const fs::path path = work.path() / "f.txt";
@@ -373,7 +373,7 @@ TEST_P(MappedCopyWrittenInPlace, IsReadAgainAndNeverWrittenFrom)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Changes, MappedCopyWrittenInPlace,
+    Changes, LineCacheMappedCopy,
     ::testing::Values(
         InPlaceCase{"cutShort", [](const fs::path& p) { ASSERT_EQ(::truncate(p.c_str(), 100), 0); },
                     100},
