@@ -141,9 +141,9 @@ std::string learnedKey(long number)
            digits;
 }
 
-std::vector<std::string> depthZeroKeys(long lines)
+std::vector<KeyAnswer> depthZeroKeys(long lines)
 {
-    std::vector<std::string> keys;
+    std::vector<KeyAnswer> keys;
     const fs::path file = baseWithLines(lines) / "Base/Words.Dat";
     std::ifstream in(file, std::ios::binary);
     std::string line;
@@ -152,7 +152,8 @@ std::vector<std::string> depthZeroKeys(long lines)
             line.pop_back();
         const std::size_t caret = line.find('^');
         if (!line.empty() && line.front() != '_' && caret != std::string::npos && caret > 0)
-            keys.push_back(line.substr(0, caret));
+            keys.push_back(
+                {line.substr(0, caret), line.substr(caret + 1, line.find(';', caret) - caret - 1)});
     }
     return keys;
 }

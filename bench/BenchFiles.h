@@ -24,8 +24,12 @@ struct PhraseCandidate {
 // Phrases of every kind for the base of this size; the benchmark keeps those whose answer
 // gives the reason of their kind.
 std::vector<PhraseCandidate> phraseCandidates(long lines);
-// The keys of the lines that answer at depth 0, in file order.
-std::vector<std::string> depthZeroKeys(long lines);
+// The lines that answer at depth 0, in file order: each key with its first answer.
+struct KeyAnswer {
+    std::string key;
+    std::string answer;
+};
+std::vector<KeyAnswer> depthZeroKeys(long lines);
 
 // A working directory of the delivered files whose Words.Dat has this many lines: the
 // delivered blocks, then copies of them with grown keys and learned keys among them; made

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -102,8 +103,21 @@ ReplyReason::Rule ruleOf(Kind k)
     return ReplyReason::Rule::None;
 }
 
+// Where the turns and their floor write their lines: /dev/null through write(2).
+int nullOutput()
+{
+    static const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        std::abort();
+    return fd;
+}
+
 struct Session {
-    explicit Session(const fs::path& root) : dir(root) { ports.quiet = false; }
+    explicit Session(const fs::path& root) : dir(root)
+    {
+        ports.quiet = false;
+        ports.echo = nullOutput();
+    }
     WorkDir dir;
     SystemRandom random;
     SystemClock clock;
@@ -119,7 +133,7 @@ struct Session {
     {
         ctx.state.previousUserPhrase.clear();
         ctx.state.branchDepth = 0;
-        if (!engine.takeTurn(phrase))
+        if (!engine.takeTurn(phrase) || !ports.writeOut())
             std::abort();
         return ctx.state.lastReason.rule;
     }
@@ -127,14 +141,14 @@ struct Session {
     ReplyReason::Rule next(const std::string& phrase)
     {
         ctx.state.previousUserPhrase.clear();
-        if (!engine.takeTurn(phrase))
+        if (!engine.takeTurn(phrase) || !ports.writeOut())
             std::abort();
         return ctx.state.lastReason.rule;
     }
     void learningTurn()
     {
         ctx.state.previousAnswer.clear(); // a key alone: nothing is attached to an answer
-        if (!engine.takeTurn(bench::unknownPhrase(++g_phrases)) ||
+        if (!engine.takeTurn(bench::unknownPhrase(++g_phrases)) || !ports.writeOut() ||
             ctx.state.lastReason.rule != ReplyReason::Rule::Pool)
             std::abort();
     }
@@ -185,17 +199,55 @@ const PhraseSet& phrasesFor(long lines)
     return sets[lines] = std::move(set);
 }
 
-// The floor of a turn: the phrase looked up in a hash table of every key.
-std::unordered_map<std::string, std::uint32_t>& keyTable(long lines)
+// The floor of a turn: a program with every depth-0 key in a hash table that looks up every
+// run of the upper-cased phrase's words (as the whole-key and key-words passes must) and
+// writes the answer of the first run found, or of none, with one write(2): what a console
+// turn costs with no file to watch, no rules and no pools.
+struct KeyTable {
+    std::unordered_map<std::string, std::string> answers;
+    int out = -1; // /dev/null, where the benchmark's turns write their lines too
+};
+const KeyTable& keyTable(long lines)
 {
-    static std::map<long, std::unordered_map<std::string, std::uint32_t>> tables;
-    auto& table = tables[lines];
-    if (table.empty()) {
-        std::uint32_t row = 0;
-        for (auto& key : bench::depthZeroKeys(lines))
-            table.emplace(std::move(key), row++);
+    static std::map<long, KeyTable> tables;
+    KeyTable& table = tables[lines];
+    if (table.answers.empty()) {
+        for (auto& [key, answer] : bench::depthZeroKeys(lines))
+            table.answers.emplace(std::move(key), std::move(answer));
+        table.out = nullOutput();
     }
     return table;
+}
+
+std::size_t floorTurn(const KeyTable& table, const std::string& upperPhrase)
+{
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < upperPhrase.size();) {
+        const std::size_t end = std::min(upperPhrase.find(' ', at), upperPhrase.size());
+        if (end > at)
+            words.emplace_back(upperPhrase.data() + at, end - at);
+        at = end + 1;
+    }
+    const std::string* answer = nullptr;
+    std::size_t probes = 0;
+    std::string run;
+    for (std::size_t first = 0; first < words.size(); ++first) {
+        run.clear();
+        for (std::size_t last = first; last < words.size(); ++last) {
+            if (last > first)
+                run += ' ';
+            run.append(words[last]);
+            ++probes;
+            const auto it = table.answers.find(run);
+            if (!answer && it != table.answers.end())
+                answer = &it->second;
+        }
+    }
+    std::string line = answer ? *answer : std::string("?");
+    line += '\n';
+    if (::write(table.out, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        std::abort();
+    return probes;
 }
 
 // ---- the benchmarks --------------------------------------------------------------------
@@ -209,14 +261,14 @@ void registerSize(long lines, int rounds)
         return b;
     };
     common(benchmark::RegisterBenchmark(("floor_hash" + n).c_str(), [lines](auto& state) {
-        const auto& table = keyTable(lines);
+        const KeyTable& table = keyTable(lines);
         std::vector<std::string> phrases;
-        for (const auto& [kind, list] : phrasesFor(lines).byKind)
-            for (const auto& c : list)
+        for (Kind kind : {Kind::WholeKey, Kind::KeyWords, Kind::Branch})
+            for (const auto& c : phrasesFor(lines).byKind.at(kind))
                 phrases.push_back(cp1251::upper(c.phrase));
         std::size_t i = 0;
         for (auto _ : state) {
-            benchmark::DoNotOptimize(table.find(phrases[i]));
+            benchmark::DoNotOptimize(floorTurn(table, phrases[i]));
             i = (i + 1) % phrases.size();
         }
     }));

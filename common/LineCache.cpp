@@ -4,11 +4,14 @@
 #include "common/StorageCalls.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -67,6 +70,86 @@ template <typename F> std::size_t forEachLineBreak(const char* d, std::size_t si
     return size;
 }
 
+// The mappings in use, for the bus-error handler, which may look at them at any moment: a
+// fixed table of atomic ranges, no lock, no allocation.
+struct GuardedRange {
+    std::atomic<std::uintptr_t> begin{0};
+    std::atomic<std::uintptr_t> end{0};
+    std::atomic<bool> lost{false};
+};
+constexpr int kGuardedRanges = 256;
+GuardedRange g_guarded[kGuardedRanges];
+std::uintptr_t g_pageSize = 4096;
+struct sigaction g_previousBusHandler {};
+
+// A read of a mapped page that the file no longer has (another program cut the file short)
+// gets zeros in place of that page and every later one of the mapping; the copy learns it
+// lost them. A bus error anywhere else goes to the handler there was before, or ends the
+// program as it would have.
+void onBusError(int signal, siginfo_t* info, void* context)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (GuardedRange& range : g_guarded) {
+        const std::uintptr_t begin = range.begin.load(std::memory_order_acquire);
+        const std::uintptr_t end = range.end.load(std::memory_order_acquire);
+        if (begin == 0 || at < begin || at >= end)
+            continue;
+        const std::uintptr_t page = at & ~(g_pageSize - 1);
+        void* zeros = ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (zeros != MAP_FAILED) {
+            range.lost.store(true, std::memory_order_release);
+            return;
+        }
+    }
+    const struct sigaction& previous = g_previousBusHandler;
+    if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
+        previous.sa_sigaction(signal, info, context);
+    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN &&
+               previous.sa_handler != nullptr) {
+        previous.sa_handler(signal);
+    } else {
+        // The fault comes again at once and ends the program with the default action.
+        ::signal(SIGBUS, SIG_DFL);
+    }
+}
+
+void installBusErrorHandler()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        g_pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        struct sigaction action {};
+        action.sa_sigaction = onBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &g_previousBusHandler);
+    });
+}
+
+GuardedRange* guard(const char* begin, std::size_t length)
+{
+    installBusErrorHandler();
+    const auto from = reinterpret_cast<std::uintptr_t>(begin);
+    for (GuardedRange& range : g_guarded) {
+        std::uintptr_t free = 0;
+        if (!range.begin.compare_exchange_strong(free, from, std::memory_order_acq_rel))
+            continue;
+        // Nothing reads the mapping before this returns: the handler skips the range until
+        // its end is set.
+        range.lost.store(false, std::memory_order_relaxed);
+        range.end.store(from + length, std::memory_order_release);
+        return &range;
+    }
+    return nullptr;
+}
+
+void unguard(GuardedRange* range)
+{
+    range->end.store(0, std::memory_order_release);
+    range->begin.store(0, std::memory_order_release);
+}
+
 } // namespace
 
 // An open file read from its start through the storage calls.
@@ -105,12 +188,38 @@ struct LineCache::Buffer {
     std::unique_ptr<char, Free> data;
     std::size_t size = 0;
     std::size_t capacity = 0;
+    // A file held through a mapping instead: its pages, and its entry for the bus-error
+    // handler.
+    char* mapped = nullptr;
+    GuardedRange* guarded = nullptr;
+    std::uint64_t mappedDevice = 0;
+    std::uint64_t mappedInode = 0;
+
+    Buffer() = default;
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    ~Buffer() { unmap(); }
+
+    const char* bytes() const { return mapped ? mapped : data.get(); }
+    bool lost() const { return guarded && guarded->lost.load(std::memory_order_acquire); }
+
+    void unmap()
+    {
+        if (!mapped)
+            return;
+        unguard(guarded);
+        ::munmap(mapped, size);
+        mapped = nullptr;
+        guarded = nullptr;
+        size = 0;
+    }
 
     // Room for n bytes; what it held is not kept. Bytes are not cleared, so a buffer of a
     // file's size costs no pass before the read fills it. A large buffer asks for huge
     // pages: a fresh one then costs a few dozen page faults instead of thousands.
     void reserveFresh(std::size_t n)
     {
+        unmap();
         if (n <= capacity)
             return;
         data.reset(); // the old buffer goes before the new one takes its place
@@ -133,9 +242,12 @@ struct LineCache::Buffer {
     }
 };
 
-LineCache::LineCache() : m_buffer(std::make_unique<Buffer>()) {}
+LineCache::LineCache(std::size_t mapFrom) : m_mapFrom(mapFrom), m_buffer(std::make_unique<Buffer>())
+{
+}
 LineCache::~LineCache() = default;
-LineCache::LineCache(LineCache&& other) noexcept : m_buffer(std::make_unique<Buffer>())
+LineCache::LineCache(LineCache&& other) noexcept
+    : m_mapFrom(other.m_mapFrom), m_buffer(std::make_unique<Buffer>())
 {
     *this = std::move(other);
 }
@@ -146,6 +258,7 @@ LineCache& LineCache::operator=(LineCache&& other) noexcept
     m_derived.clear();
     other.m_derived.clear();
     std::swap(m_buffer, other.m_buffer);
+    m_mapFrom = other.m_mapFrom;
     m_textEnd = other.m_textEnd;
     m_starts = std::move(other.m_starts);
     m_heads = std::move(other.m_heads);
@@ -234,7 +347,7 @@ std::string_view LineCache::bytesAsRead() const
 {
     if (m_edited || !m_loaded)
         return {};
-    return {m_buffer->data.get(), m_buffer->size};
+    return {m_buffer->bytes(), m_buffer->size};
 }
 
 void LineCache::drop()
@@ -243,6 +356,7 @@ void LineCache::drop()
     m_loaded = false;
     m_unsure = false;
     m_edited = false;
+    m_buffer->unmap();
     m_buffer->size = 0;
     m_textEnd = 0;
     m_starts.clear();
@@ -282,12 +396,17 @@ bool LineCache::refresh(const std::filesystem::path& path, StorageCalls& calls)
     }
     const Identity id = identityOf(st);
     Reader file{calls, fd, path};
-    if (m_loaded && path == m_path && id == m_identity) {
+    if (m_loaded && path == m_path && id == m_identity && !m_buffer->lost()) {
         if (!m_unsure) {
             calls.close(fd, path);
             return true;
         }
-        if (sameBytes(file)) {
+        // A mapping of this very file shows its bytes as they are now, so only a new read
+        // can tell whether they are still the ones the rows were taken from; a mapping of a
+        // file since replaced by rename holds bytes nobody changes.
+        const bool mappedHere = m_buffer->mapped && m_buffer->mappedDevice == id.device &&
+                                m_buffer->mappedInode == id.inode;
+        if (!mappedHere && sameBytes(file)) {
             calls.close(fd, path);
             m_unsure = unsure(id, startedNs);
             return true;
@@ -297,7 +416,7 @@ bool LineCache::refresh(const std::filesystem::path& path, StorageCalls& calls)
 
     drop();
     Identity readId;
-    const bool ok = readWhole(file, readId);
+    const bool ok = readWhole(file, readId, startedNs);
     m_error = ok ? 0 : (errno != 0 ? errno : EIO);
     calls.close(fd, path);
     if (!ok) {
@@ -313,7 +432,18 @@ bool LineCache::refresh(const std::filesystem::path& path, StorageCalls& calls)
     return true;
 }
 
-bool LineCache::readWhole(Reader& file, Identity& id)
+bool LineCache::confirmUnchanged(const std::filesystem::path& path, StorageCalls& calls)
+{
+    if (!m_loaded || m_unsure || path.native() != m_path.native() || m_buffer->lost())
+        return false;
+    struct stat st {};
+    if (!calls.statusOf(path, st) || !S_ISREG(st.st_mode) || identityOf(st) != m_identity)
+        return false;
+    m_justRead = false;
+    return true;
+}
+
+bool LineCache::readWhole(Reader& file, Identity& id, std::int64_t startedNs)
 {
     // A file that changes while it is read is read again, so the bytes are one state of it.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -322,6 +452,17 @@ bool LineCache::readWhole(Reader& file, Identity& id)
         std::size_t expected = static_cast<std::size_t>(before.size);
         if (expected >= 0xFFFFFFF0u)
             return false; // rows are 32-bit positions
+        // A file changed within the clock tick of this read is read into memory: a later
+        // change in place could keep its identity, and only a private copy can be compared
+        // with the file to see it.
+        if (expected > 0 && expected >= m_mapFrom && !unsure(before, startedNs) &&
+            mapWhole(file, before)) {
+            id = file.identity();
+            if (id == before)
+                return true;
+            m_buffer->unmap(); // changed while it was mapped: once more
+            continue;
+        }
         // One byte more than the size, to see a file that grew.
         m_buffer->reserveFresh(expected + 1);
         std::size_t got = 0;
@@ -347,9 +488,43 @@ bool LineCache::readWhole(Reader& file, Identity& id)
     return false;
 }
 
+bool LineCache::mapWhole(Reader& file, const Identity& before)
+{
+    m_buffer->unmap();
+    const auto size = static_cast<std::size_t>(before.size);
+    // Every page is split into lines at once: mapped now, they cost no fault each.
+    void* pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd, 0);
+    if (pages == MAP_FAILED)
+        return false; // a file system that cannot map: the file is read
+    GuardedRange* guarded = guard(static_cast<const char*>(pages), size);
+    if (!guarded) {
+        ::munmap(pages, size);
+        return false;
+    }
+    m_buffer->mapped = static_cast<char*>(pages);
+    m_buffer->guarded = guarded;
+    m_buffer->mappedDevice = before.device;
+    m_buffer->mappedInode = before.inode;
+    m_buffer->size = size;
+    return true;
+}
+
+bool LineCache::mapped() const
+{
+    return m_buffer->mapped != nullptr;
+}
+
+bool LineCache::mappingIntact() const
+{
+    if (!m_buffer->mapped)
+        return true;
+    struct stat st {};
+    return !m_buffer->lost() && ::stat(m_path.c_str(), &st) == 0 && identityOf(st) == m_identity;
+}
+
 void LineCache::split()
 {
-    const char* d = m_buffer->data.get();
+    const char* d = m_buffer->bytes();
     const std::size_t size = m_buffer->size;
     m_starts.clear();
     m_heads.clear();
@@ -384,7 +559,7 @@ std::string_view LineCache::row(std::uint32_t r) const
 {
     if (r >= m_mainRows)
         return m_extra[r - m_mainRows];
-    const char* d = m_buffer->data.get();
+    const char* d = m_buffer->bytes();
     const std::size_t begin = m_starts[r];
     std::size_t end = m_starts[r + 1];
     // A row's text holds no CR or LF: what follows it up to the next row is its line end.
@@ -423,7 +598,7 @@ bool LineCache::produce(const Edit& edit, const std::function<bool(std::string_v
         skipped.push_back(rowOf(line));
     std::sort(skipped.begin(), skipped.end());
 
-    const char* d = m_buffer->data.get();
+    const char* d = m_buffer->bytes();
     std::string piece;
     piece.reserve(kPiece + 4096);
     // Consecutive rows that end in CR LF in the buffer go out as they are stored.
@@ -486,7 +661,8 @@ bool LineCache::produce(const Edit& edit, const std::function<bool(std::string_v
         if (!line(text))
             return false;
     }
-    return flushRun() && flushPiece();
+    // A mapped copy whose file was written in place meanwhile may have given bytes of both.
+    return flushRun() && flushPiece() && mappingIntact();
 }
 
 void LineCache::apply(const Edit& edit, const Identity& written, std::int64_t knownAtNs)

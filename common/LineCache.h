@@ -28,13 +28,28 @@ class StorageCalls;
 // read could keep its identity; such a read is marked unsure and the next refresh compares
 // the file's bytes with the copy before trusting it.
 //
+// A file of kMapFrom bytes and more whose last change is past the clock tick of the read is
+// held through a private read-only mapping rather than read into fresh memory: its bytes stay
+// the system's cached pages of the file, which costs neither the clearing of new memory nor
+// the copy. (A file changed within that tick is read, so that the copy can be compared with
+// the file later.) The programs that share the file replace
+// it by rename or append to it, which leave a mapping's bytes alone. A program that writes
+// into the file where it is shows through the mapping until the next refresh reads the file
+// anew (its identity changed); until then a rewrite from the copy refuses (produce() is
+// false), so such bytes never mix into a file written from the copy. A program that cuts the
+// file short takes the mapping's pages beyond its new end away; a read there would end the
+// program with SIGBUS, so those pages are replaced by zeros (read as a NUL byte: the end of
+// the text) and the copy counts as changed.
+//
 // The holder's own rewrites (an edit: lines removed, lines appended) are written from
 // the copy and then applied to it, so nothing is read back. Rows are the lines as stored:
 // a removed line stays as a dead row, an appended line becomes a new row at the end, so a
 // row number never changes while the file is not read anew; line numbers skip dead rows.
 class LineCache {
 public:
-    LineCache();
+    static constexpr std::size_t kMapFrom = 1024 * 1024;
+    // Files of `mapFrom` bytes and more are mapped, smaller ones read.
+    explicit LineCache(std::size_t mapFrom = kMapFrom);
     ~LineCache();
     LineCache(LineCache&&) noexcept;
     LineCache& operator=(LineCache&&) noexcept;
@@ -58,11 +73,22 @@ public:
     // then dropped.
     bool refresh(const std::filesystem::path& path);
     bool refresh(const std::filesystem::path& path, StorageCalls& calls);
+    // Whether the copy is still the file's state, seen without the lock by one stat of the
+    // path it was read from: the identity is the one of the copy, and the copy was trusted
+    // (no change within the clock tick of its read). A writer changes the size or the times
+    // before any byte it writes can be read, and a rename changes the inode, so a file that
+    // another program is writing never passes. True counts as a refresh that found the file
+    // unchanged (justRead() is false after it); false sends the caller to refresh().
+    bool confirmUnchanged(const std::filesystem::path& path, StorageCalls& calls);
+    // The path of the last successful refresh.
+    const std::filesystem::path& path() const { return m_path; }
     // The system's error number of the last refresh that failed.
     int lastError() const { return m_error; }
     // Whether the last refresh read the file (it was new or had changed).
     bool justRead() const { return m_justRead; }
     bool loaded() const { return m_loaded; }
+    // Whether the copy is held through a mapping of the file.
+    bool mapped() const;
     // Changes whenever the file is read anew; derived data of an older generation is gone.
     std::uint64_t generation() const { return m_generation; }
     // Changes with every read and every applied edit.
@@ -164,12 +190,15 @@ public:
 private:
     struct Buffer;
     struct Reader;
-    bool readWhole(Reader& file, Identity& id);
+    bool readWhole(Reader& file, Identity& id, std::int64_t startedNs);
     void split();
     void drop();
     bool sameBytes(Reader& file) const;
+    bool mapWhole(Reader& file, const Identity& before);
+    bool mappingIntact() const;
 
-    std::unique_ptr<Buffer> m_buffer;    // the file's bytes as read
+    std::size_t m_mapFrom;
+    std::unique_ptr<Buffer> m_buffer;    // the file's bytes as read or mapped
     std::size_t m_textEnd = 0;           // the first NUL, or the size
     std::vector<std::uint32_t> m_starts; // main rows, and the end of the text
     std::vector<std::uint16_t> m_heads;  // main rows

@@ -1,10 +1,19 @@
 #include "common/Random.h"
 
 #include <chrono>
+#include <random>
 
 namespace talvir {
 
-SystemRandom::SystemRandom()
+namespace {
+std::uint64_t systemEntropy()
+{
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+} // namespace
+
+SystemRandom::SystemRandom() : m_entropy(systemEntropy())
 {
     reseed();
 }
@@ -12,11 +21,11 @@ SystemRandom::SystemRandom()
 void SystemRandom::reseed()
 {
     // Mixing in a counter keeps two reseeds within one clock tick from repeating a draw.
-    // The system's entropy is mixed in as well, so two programs started together differ.
+    // The system's entropy, drawn once at the start (asking for it costs a system call),
+    // is mixed in as well, so two programs started together differ.
     const auto now =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    const std::uint64_t entropy = (static_cast<std::uint64_t>(m_device()) << 32) ^ m_device();
-    m_engine.seed(now ^ entropy ^ (++m_reseeds * 0xD1B54A32D192ED03ull));
+    m_engine.seed(now ^ m_entropy ^ (++m_reseeds * 0xD1B54A32D192ED03ull));
 }
 
 int SystemRandom::draw(int a, int b)

@@ -43,8 +43,7 @@ private:
     };
 
     Engine m_engine;
-    // Opened once: making a device costs the processor checks of its source every time.
-    std::random_device m_device;
+    std::uint64_t m_entropy; // the system's, drawn once
     std::uint64_t m_reseeds = 0;
 };
 

@@ -55,18 +55,36 @@ std::string matchEntry(const fs::path& dir, const std::string& part)
 
 WorkDir::WorkDir(fs::path root, StorageCalls& calls) : m_root(std::move(root)), m_calls(&calls) {}
 
-fs::path WorkDir::resolve(std::string_view name) const
+namespace {
+
+// Where a name starts, and the name without its drive.
+fs::path startOf(std::string_view& name, const fs::path& root)
 {
-    bool absolute = false;
     if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
         // A drive has no meaning here: the rest is taken from the working directory.
         name.remove_prefix(2);
-    } else if (!name.empty() && (name[0] == '/' || name[0] == '\\')) {
-        absolute = true;
+        return root;
     }
-    fs::path result = absolute ? fs::path("/") : m_root;
+    if (!name.empty() && (name[0] == '/' || name[0] == '\\'))
+        return fs::path("/");
+    return root;
+}
+
+} // namespace
+
+fs::path WorkDir::resolve(std::string_view name) const
+{
+    fs::path result = startOf(name, m_root);
     for (const auto& part : splitName(name))
         result /= matchEntry(result, part);
+    return result;
+}
+
+fs::path WorkDir::asWritten(std::string_view name) const
+{
+    fs::path result = startOf(name, m_root);
+    for (const auto& part : splitName(name))
+        result /= part;
     return result;
 }
 

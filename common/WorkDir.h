@@ -19,6 +19,10 @@ public:
 
     const std::filesystem::path& root() const { return m_root; }
     std::filesystem::path resolve(std::string_view name) const;
+    // The name with every part as written, asking the system nothing. While a file exists at
+    // this path, resolve() gives this very path: each part then exists as written, and an
+    // exact match wins.
+    std::filesystem::path asWritten(std::string_view name) const;
     StorageCalls& calls() const { return *m_calls; }
 
 private:

@@ -2,15 +2,17 @@
 
 #include "common/Error.h"
 #include "common/FileLock.h"
+#include "common/Recovery.h"
 #include "common/TextCheck.h"
 #include "common/TextFiles.h"
 #include "common/Transaction.h"
 #include "talvir/dialogue/ForwardMatch.h"
 #include "talvir/dialogue/KbIndex.h"
 #include "talvir/dialogue/KbLookup.h"
+#include "talvir/dialogue/PhraseRuns.h"
 
 #include <array>
-#include <bitset>
+#include <sys/stat.h>
 
 namespace talvir {
 namespace {
@@ -18,32 +20,6 @@ namespace {
 struct Soundness {
     std::uint64_t version = 0;
     bool sound = false;
-};
-
-// The characters of the phrase and the pairs of neighbours in it. A key the matcher finds
-// is a run of the phrase, so its first two characters are such a pair: one look at a line's
-// first bytes passes over nearly every line that cannot fit.
-class PhraseRuns {
-public:
-    explicit PhraseRuns(std::string_view phrase)
-    {
-        for (std::size_t i = 0; i < phrase.size(); ++i) {
-            m_chars.set(byte(phrase[i]));
-            if (i + 1 < phrase.size())
-                m_pairs.set(byte(phrase[i]) * 256 + byte(phrase[i + 1]));
-        }
-    }
-    // Whether a text starting with these characters, `single` when it is one character
-    // long, can be a run of the phrase.
-    bool mayHold(char first, char second, bool single) const
-    {
-        return single ? m_chars.test(byte(first)) : m_pairs.test(byte(first) * 256 + byte(second));
-    }
-
-private:
-    static unsigned byte(char c) { return static_cast<unsigned char>(c); }
-    std::bitset<256> m_chars;
-    std::bitset<65536> m_pairs;
 };
 
 struct Counts {
@@ -73,8 +49,40 @@ Counts& countsOf(const LineCache& lines)
 
 } // namespace
 
+bool KnowledgeBase::stillCurrent(const WorkDir& dir)
+{
+    // The path the copy was read from is the one the name resolves to while the file is
+    // there, unless a part of it was matched without regard to case: then a new entry
+    // spelled as written would win, which only the resolution sees.
+    struct Spelled {
+        std::string root;
+        std::filesystem::path path;
+        std::filesystem::path folder;
+    };
+    thread_local Spelled spelled; // worked out once for the working directory last asked
+    if (spelled.root != dir.root().native()) {
+        spelled.path = dir.asWritten(kName);
+        spelled.folder = spelled.path.parent_path();
+        spelled.root = dir.root().native();
+    }
+    const auto& path = spelled.path;
+    if (!m_lines.loaded() || m_lines.path().native() != path.native())
+        return false;
+    // A writer that died leaves its journal in the folder, which changes the folder's
+    // identity: an unchanged folder that was last seen without one holds none.
+    const auto& folder = spelled.folder;
+    struct stat st {};
+    if (!dir.calls().statusOf(folder, st) ||
+        !QuietFolders::shared().quiet(folder, LineCache::identityOf(st)))
+        return false;
+    return m_lines.confirmUnchanged(path, dir.calls());
+}
+
 void KnowledgeBase::refresh(const WorkDir& dir, std::string_view nameForErrors)
 {
+    // A copy whose file and folder are as they were needs neither the lock nor a read.
+    if (stillCurrent(dir))
+        return;
     // What a writer that died left half done is finished before the file is looked at.
     const auto path = dir.resolve(kName);
     Transaction::settle(dir, kName, path);
@@ -83,14 +91,32 @@ void KnowledgeBase::refresh(const WorkDir& dir, std::string_view nameForErrors)
         throw TalvirError::cannotOpen(nameForErrors, readFailure(m_lines.lastError()));
 }
 
+namespace {
+// Left with a state of the copy by the first lookup that scanned it.
+struct ScannedOnce {};
+} // namespace
+
 bool KnowledgeBase::indexed() const
 {
-    return KbIndex::existing(m_lines) != nullptr || !m_lines.justRead();
+    return KbIndex::existing(m_lines) != nullptr || indexBuildAhead();
+}
+
+bool KnowledgeBase::indexBuildAhead() const
+{
+    return !m_scanning && !m_lines.justRead() && m_lines.derived<ScannedOnce>() != nullptr &&
+           KbIndex::existing(m_lines) == nullptr;
+}
+
+void KnowledgeBase::scanning()
+{
+    m_scanning = true;
+    if (!m_lines.derived<ScannedOnce>())
+        m_lines.setDerived(std::make_unique<ScannedOnce>());
 }
 
 bool KnowledgeBase::longIndexBuildAhead() const
 {
-    return m_lines.rows() >= kLongBuildRows && !KbIndex::existing(m_lines) && !m_lines.justRead();
+    return m_lines.rows() >= kLongBuildRows && indexBuildAhead();
 }
 
 std::optional<std::size_t> KnowledgeBase::branchScan(std::string_view upperPhrase,
@@ -105,6 +131,7 @@ std::optional<std::size_t> KnowledgeBase::branchScan(std::string_view upperPhras
     const std::uint32_t startRow = m_lines.rowOf(start);
     const std::uint32_t rows = m_lines.rows();
     if (!indexed()) {
+        scanning();
         for (std::uint32_t r = startRow; r < rows; ++r) {
             if (m_lines.dead(r))
                 continue;
@@ -137,6 +164,7 @@ std::optional<std::size_t> KnowledgeBase::keyPass(std::string_view upperPhrase)
         const auto found = KbIndex::of(m_lines).firstKeyRow(upperPhrase, 0, 0);
         return found ? std::optional<std::size_t>(m_lines.lineOf(*found)) : std::nullopt;
     }
+    scanning();
     const PhraseRuns runs(upperPhrase);
     const std::uint32_t rows = m_lines.rows();
     for (std::uint32_t r = 0; r < rows; ++r) {
@@ -164,6 +192,7 @@ std::optional<std::size_t> KnowledgeBase::wordPass(std::string_view upperPhrase)
         const auto found = KbIndex::of(m_lines).firstWordRow(upperPhrase);
         return found ? std::optional<std::size_t>(m_lines.lineOf(*found)) : std::nullopt;
     }
+    scanning();
     const PhraseRuns runs(upperPhrase);
     const std::uint32_t rows = m_lines.rows();
     for (std::uint32_t r = 0; r < rows; ++r) {

@@ -15,18 +15,21 @@ namespace talvir {
 // and the numbers shown of it. Every answer is a line number, as a scan of the file would
 // give it.
 //
-// A copy that was read by this very refresh is scanned once rather than indexed: building
-// the index costs more than one scan, and a file that keeps changing under the program
-// would pay it at every turn. The index is built by the first lookup on a copy that is
-// still current, and from then on kept up with the program's own edits.
+// A copy is scanned by its first lookup rather than indexed: building the index costs more
+// than one scan, a file that keeps changing under the program would pay it at every turn,
+// and the first answer after the program's start does not wait for it. The index is built by
+// the first lookup on a copy that a lookup before has scanned and that is still current
+// (not read anew by this refresh), and from then on kept up with the program's own edits.
 class KnowledgeBase {
 public:
     static constexpr std::string_view kName = "Base\\Words.Dat";
 
     explicit KnowledgeBase(LineCache& lines) : m_lines(lines) {}
 
-    // Takes the file's lock and brings the copy up to date; nothing is read while the file
-    // is unchanged. Throws "Cannot open file <name>" in the caller's spelling of the name.
+    // Brings the copy up to date; nothing is read while the file is unchanged. An unchanged
+    // file in a folder without a journal costs two stats and no lock; anything else is looked
+    // at under the file's lock. Throws "Cannot open file <name>" in the caller's spelling of
+    // the name.
     void refresh(const WorkDir& dir, std::string_view nameForErrors = kName);
 
     const LineCache& lines() const { return m_lines; }
@@ -61,8 +64,12 @@ public:
     long long outgoing(); // ";" and "|" in every line but the first
 
 private:
+    bool stillCurrent(const WorkDir& dir);
     bool indexed() const;
+    bool indexBuildAhead() const;
+    void scanning();
     LineCache& m_lines;
+    bool m_scanning = false; // this holder's lookups scan the copy
 };
 
 } // namespace talvir

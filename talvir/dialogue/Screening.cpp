@@ -6,6 +6,7 @@
 #include "talvir/core/Draw.h"
 #include "talvir/dialogue/ForwardMatch.h"
 #include "talvir/dialogue/LearnedLog.h"
+#include "talvir/dialogue/PhraseRuns.h"
 
 namespace talvir {
 namespace {
@@ -59,8 +60,10 @@ template <size_t N> Lines toCp1251(const char* const (&utf8)[N])
 
 bool anyFound(const Lines& entries, std::string_view upperPhrase)
 {
+    // Most entries begin with a pair of characters the phrase does not hold.
+    const PhraseRuns runs(upperPhrase);
     for (const auto& entry : entries) {
-        if (forwardMatchUpper(upperPhrase, entry, 1) != 0)
+        if (runs.mayHold(entry) && forwardMatchUpper(upperPhrase, entry, 1) != 0)
             return true;
     }
     return false;

@@ -3,6 +3,8 @@
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
 
+#include "common/StorageCalls.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
@@ -42,6 +44,23 @@ void overwriteInPlace(const fs::path& path, const std::string& bytes)
     ::close(fd);
 }
 
+// Both ways a copy holds its file: read into memory, and mapped (every file, however small).
+const std::size_t kHeldWays[] = {LineCache::kMapFrom, 0};
+const char* wayName(std::size_t mapFrom)
+{
+    return mapFrom == 0 ? "mapped" : "read";
+}
+
+// The first refresh of a copy held that way. Only a file whose last change is past the clock
+// tick of the read is mapped, so that one is let settle first.
+void firstRefresh(LineCache& cache, test::TempWorkDir& work, std::size_t mapFrom)
+{
+    if (mapFrom == 0)
+        work.waitUntilSettled({"f.txt"});
+    ASSERT_TRUE(cache.refresh(work.path() / "f.txt"));
+    EXPECT_EQ(cache.mapped(), mapFrom == 0 && cache.bytesAsRead().size() > 0);
+}
+
 struct BytesCase {
     const char* name;
     std::string bytes;
@@ -51,16 +70,19 @@ class LineCacheRows : public ::testing::TestWithParam<BytesCase> {};
 
 TEST_P(LineCacheRows, HoldsTheLinesTheLineReaderGives)
 {
-    test::TempWorkDir work;
-    work.writeBytes("f.txt", GetParam().bytes);
-    LineCache cache;
-    ASSERT_TRUE(cache.refresh(work.path() / "f.txt"));
-    const Lines expected = parseLines(GetParam().bytes);
-    EXPECT_EQ(linesOf(cache), expected);
-    ASSERT_EQ(cache.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(cache[i], expected[i]) << "line " << i;
-    EXPECT_EQ(cache.bytesAsRead(), GetParam().bytes);
+    for (const std::size_t mapFrom : kHeldWays) {
+        SCOPED_TRACE(wayName(mapFrom));
+        test::TempWorkDir work;
+        work.writeBytes("f.txt", GetParam().bytes);
+        LineCache cache(mapFrom);
+        firstRefresh(cache, work, mapFrom);
+        const Lines expected = parseLines(GetParam().bytes);
+        EXPECT_EQ(linesOf(cache), expected);
+        ASSERT_EQ(cache.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(cache[i], expected[i]) << "line " << i;
+        EXPECT_EQ(cache.bytesAsRead(), GetParam().bytes);
+    }
 }
 
 // Long runs cross the sixteen-byte steps of the line-break search.
@@ -96,34 +118,39 @@ class LineCacheEdits : public ::testing::TestWithParam<EditCase> {};
 // file had; applied, the copy holds the same lines and the next refresh reads nothing new.
 TEST_P(LineCacheEdits, WriteTheEditedLinesAndHoldThem)
 {
-    const auto& c = GetParam();
-    test::TempWorkDir work;
-    const fs::path path = work.path() / "f.txt";
-    work.writeBytes("f.txt", c.bytes);
-    LineCache cache;
-    ASSERT_TRUE(cache.refresh(path));
-    Lines expected = parseLines(c.bytes);
-    std::vector<size_t> removed = c.edit.removed;
-    std::sort(removed.rbegin(), removed.rend());
-    for (size_t line : removed)
-        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(line));
-    expected.insert(expected.end(), c.edit.appended.begin(), c.edit.appended.end());
+    for (const std::size_t mapFrom : kHeldWays) {
+        SCOPED_TRACE(wayName(mapFrom));
+        const auto& c = GetParam();
+        test::TempWorkDir work;
+        const fs::path path = work.path() / "f.txt";
+        work.writeBytes("f.txt", c.bytes);
+        LineCache cache(mapFrom);
+        firstRefresh(cache, work, mapFrom);
+        Lines expected = parseLines(c.bytes);
+        std::vector<size_t> removed = c.edit.removed;
+        std::sort(removed.rbegin(), removed.rend());
+        for (size_t line : removed)
+            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(line));
+        expected.insert(expected.end(), c.edit.appended.begin(), c.edit.appended.end());
 
-    std::string written;
-    ASSERT_TRUE(cache.produce(c.edit, [&](std::string_view piece) {
-        written.append(piece);
-        return true;
-    }));
-    EXPECT_EQ(written, joinLines(expected));
+        std::string written;
+        ASSERT_TRUE(cache.produce(c.edit, [&](std::string_view piece) {
+            written.append(piece);
+            return true;
+        }));
+        EXPECT_EQ(written, joinLines(expected));
 
-    work.writeBytes("f.txt", written);
-    const auto before = cache.generation();
-    cache.apply(c.edit, LineCache::identityAt(path), LineCache::nowNs());
-    EXPECT_EQ(linesOf(cache), expected);
-    ASSERT_TRUE(cache.refresh(path));
-    EXPECT_FALSE(cache.justRead());
-    EXPECT_EQ(cache.generation(), before);
-    EXPECT_EQ(linesOf(cache), expected);
+        // In place of the file, as the program's rewrites go: by rename.
+        work.writeBytes("f.txt.new", written);
+        fs::rename(work.path() / "f.txt.new", path);
+        const auto before = cache.generation();
+        cache.apply(c.edit, LineCache::identityAt(path), LineCache::nowNs());
+        EXPECT_EQ(linesOf(cache), expected);
+        ASSERT_TRUE(cache.refresh(path));
+        EXPECT_FALSE(cache.justRead());
+        EXPECT_EQ(cache.generation(), before);
+        EXPECT_EQ(linesOf(cache), expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,18 +217,48 @@ class LineCacheSeesChanges : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(LineCacheSeesChanges, AtTheNextRefresh)
 {
-    for (const bool aged : {false, true}) {
-        test::TempWorkDir work;
-        const fs::path path = work.path() / "f.txt";
-        work.writeBytes("f.txt", "ONE^a;\r\nTWO^b;\r\n");
-        if (aged)
-            age(path);
-        LineCache cache;
-        ASSERT_TRUE(cache.refresh(path));
-        ASSERT_TRUE(cache.refresh(path));
-        GetParam().change(work, path);
-        ASSERT_TRUE(cache.refresh(path));
-        EXPECT_EQ(linesOf(cache), GetParam().after) << (aged ? "old file" : "new file");
+    for (const std::size_t mapFrom : kHeldWays) {
+        for (const bool aged : {false, true}) {
+            SCOPED_TRACE(wayName(mapFrom));
+            test::TempWorkDir work;
+            const fs::path path = work.path() / "f.txt";
+            work.writeBytes("f.txt", "ONE^a;\r\nTWO^b;\r\n");
+            if (aged)
+                age(path);
+            LineCache cache(mapFrom);
+            firstRefresh(cache, work, mapFrom);
+            ASSERT_TRUE(cache.refresh(path));
+            GetParam().change(work, path);
+            ASSERT_TRUE(cache.refresh(path));
+            EXPECT_EQ(linesOf(cache), GetParam().after) << (aged ? "old file" : "new file");
+        }
+    }
+}
+
+// The look without the lock passes an untouched copy that was read past the clock tick of
+// the file's last change, and nothing else: every change sends the holder to a refresh.
+TEST_P(LineCacheSeesChanges, ByTheLookWithoutTheLock)
+{
+    for (const std::size_t mapFrom : kHeldWays) {
+        for (const bool settled : {false, true}) {
+            SCOPED_TRACE(wayName(mapFrom));
+            test::TempWorkDir work;
+            const fs::path path = work.path() / "f.txt";
+            work.writeBytes("f.txt", "ONE^a;\r\nTWO^b;\r\n");
+            if (settled)
+                work.waitUntilSettled({"f.txt"});
+            LineCache cache(mapFrom);
+            ASSERT_TRUE(cache.refresh(path));
+            EXPECT_EQ(cache.mapped(), settled && mapFrom == 0);
+            if (settled) {
+                ASSERT_TRUE(cache.confirmUnchanged(path, StorageCalls::system())) << "untouched";
+            }
+            GetParam().change(work, path);
+            EXPECT_FALSE(cache.confirmUnchanged(path, StorageCalls::system()))
+                << (settled ? "settled file" : "new file");
+            ASSERT_TRUE(cache.refresh(path));
+            EXPECT_EQ(linesOf(cache), GetParam().after);
+        }
     }
 }
 
@@ -230,6 +287,26 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::rename(w.path() / "g.txt", p);
                    },
                    {"ONE^a;", "TWO^c;"}},
+        // Another file of the same size and times, renamed over: only the inode tells.
+        ChangeCase{"renameOverSameSizeAndTimes",
+                   [](test::TempWorkDir& w, const fs::path& p) {
+                       struct stat st {};
+                       ::stat(p.c_str(), &st);
+                       w.writeBytes("g.txt", "ONE^a;\r\nTWO^d;\r\n");
+                       const struct timespec times[2] = {st.st_atim, st.st_mtim};
+                       ::utimensat(AT_FDCWD, (w.path() / "g.txt").c_str(), times, 0);
+                       fs::rename(w.path() / "g.txt", p);
+                   },
+                   {"ONE^a;", "TWO^d;"}},
+        // Another copy of the program adds a line at the end, as learning does.
+        ChangeCase{"lineAppendedAtTheEnd",
+                   [](test::TempWorkDir&, const fs::path& p) {
+                       const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND);
+                       ASSERT_GE(fd, 0);
+                       ASSERT_EQ(::write(fd, "NEW^c;\r\n", 8), 8);
+                       ::close(fd);
+                   },
+                   {"ONE^a;", "TWO^b;", "NEW^c;"}},
         ChangeCase{"lineAppendedInPlace",
                    [](test::TempWorkDir&, const fs::path& p) {
                        overwriteInPlace(p, "ONE^a;\r\nTWO^b;\r\nTHREE^c;\r\n");
@@ -237,6 +314,79 @@ INSTANTIATE_TEST_SUITE_P(
                    {"ONE^a;", "TWO^b;", "THREE^c;"}},
         ChangeCase{
             "emptied", [](test::TempWorkDir&, const fs::path& p) { overwriteInPlace(p, ""); }, {}}),
+    test::CaseName());
+
+struct InPlaceCase {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+    std::size_t keptBytes; // of the file as it was: the rest is gone or different
+};
+
+class LineCacheMappedCopy : public ::testing::TestWithParam<InPlaceCase> {};
+
+// Another program writes into a mapped file where it is, or cuts it short, which no copy of
+// this program does: every row of the copy can still be read (no bus error ends the
+// program), a rewrite from the copy refuses until the next refresh, and that refresh reads
+// the file as it now is.
+TEST_P(LineCacheMappedCopy, IsReadAgainAndNeverWrittenFromOnceWrittenInPlace)
+{
+    test::TempWorkDir work;
+    const fs::path path = work.path() / "f.txt";
+    std::string bytes;
+    for (int i = 0; i < 4000; ++i) // many pages
+        bytes += "KEY " + std::to_string(i) + "^answer;\r\n";
+    work.writeBytes("f.txt", bytes);
+    work.waitUntilSettled({"f.txt"}); // so that a change in place shows in the file's times
+    LineCache cache(0);
+    ASSERT_TRUE(cache.refresh(path));
+    ASSERT_TRUE(cache.mapped());
+    ASSERT_EQ(cache.size(), 4000u);
+
+    GetParam().change(path);
+    // Every byte of every row is looked at; a row the file no longer has reads as NULs.
+    std::size_t nul = 0;
+    cache.forEachLine([&](std::string_view line) {
+        nul += static_cast<std::size_t>(std::count(line.begin(), line.end(), '\0'));
+    });
+    const std::string_view last = cache[cache.size() - 1];
+    if (GetParam().keptBytes < 4096)
+        EXPECT_EQ(last, std::string(last.size(), '\0'));
+    else
+        EXPECT_EQ(nul, 0u);
+    std::string written;
+    EXPECT_FALSE(cache.produce({}, [&](std::string_view piece) {
+        written.append(piece);
+        return true;
+    }));
+
+    ASSERT_TRUE(cache.refresh(path));
+    EXPECT_TRUE(cache.justRead());
+    const std::string now = work.readBytes("f.txt");
+    EXPECT_EQ(linesOf(cache), parseLines(now));
+    EXPECT_EQ(now.compare(0, GetParam().keptBytes, bytes, 0, GetParam().keptBytes), 0);
+    written.clear();
+    EXPECT_TRUE(cache.produce({}, [&](std::string_view piece) {
+        written.append(piece);
+        return true;
+    }));
+    EXPECT_EQ(written, joinLines(parseLines(now)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LineCacheMappedCopy,
+    ::testing::Values(
+        InPlaceCase{"cutShort", [](const fs::path& p) { ASSERT_EQ(::truncate(p.c_str(), 100), 0); },
+                    100},
+        InPlaceCase{"emptied", [](const fs::path& p) { ASSERT_EQ(::truncate(p.c_str(), 0), 0); },
+                    0},
+        InPlaceCase{"oneByteChanged",
+                    [](const fs::path& p) {
+                        const int fd = ::open(p.c_str(), O_WRONLY);
+                        ASSERT_GE(fd, 0);
+                        ASSERT_EQ(::pwrite(fd, "Q", 1, 50000), 1);
+                        ::close(fd);
+                    },
+                    50000}),
     test::CaseName());
 
 TEST(LineCache, AFileThatIsGoneDropsTheCopy)

@@ -3,6 +3,7 @@
 #include "common/TextFiles.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
+#include "talvir/dialogue/KnowledgeBase.h"
 #include "talvir/dialogue/LearnedLog.h"
 #include "talvir/dialogue/PhraseText.h"
 
@@ -382,6 +383,30 @@ TEST_P(CrashConsistencyBetweenRenames, TheNextOneToComeCompletesTheTurn)
     std::set<int> none;
     Figures figures;
     world.check("the restart", none, figures);
+}
+
+// The same death while this program holds a trusted copy of Words.Dat, which the dead
+// learner never touched: the journal it left is completed before the next turn trusts it.
+TEST(CrashConsistencyBetweenRenames, ACopyAlreadyReadCompletesTheTurnAtItsNextRefresh)
+{
+    CrashWorld world;
+    LineCache cache;
+    KnowledgeBase kb(cache);
+    kb.refresh(world.work.dir()); // the lock file comes into the folder
+    world.work.waitUntilSettled({"Base/Words.Dat", "Base"});
+    kb.refresh(world.work.dir());
+    kb.refresh(world.work.dir());
+    ASSERT_EQ(kb.size(), 2u);
+    bool killed = false;
+    finish(startLearner(
+               {HELPER_crash_learner, world.work.path().string(), "first", "1", "write Words.Dat"}),
+           killed);
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(world.work.readUtf8Lines("Base/Words.Dat").size(), 2u) << "killed too late";
+
+    kb.refresh(world.work.dir());
+    ASSERT_EQ(kb.size(), 3u);
+    EXPECT_EQ(kb[2], w("CRASH FIRST T0000^"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Restarts, CrashConsistencyBetweenRenames,

@@ -8,6 +8,8 @@
 #include "talvir/dialogue/KbLookup.h"
 #include "talvir/dialogue/KnowledgeBase.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
@@ -381,6 +383,28 @@ TEST(KnowledgeBase, CountsFollowTheFile)
     EXPECT_EQ(f.kb.counts().mainPhrases, 2);
     EXPECT_EQ(f.kb.counts().branches, 0);
     EXPECT_EQ(f.kb.outgoing(), 1);
+}
+
+// The copy was read from a folder whose name matched only without regard to case; a folder
+// spelled as the program spells it then comes beside it and wins the name, though nothing in
+// the folder read before changed.
+TEST(KnowledgeBase, AFolderSpelledAsTheNameTakesItsPlaceAtTheNextRefresh)
+{
+    KbFile f;
+    const auto put = [&](const char* folder, const std::string& line) {
+        std::filesystem::create_directories(f.work.path() / folder);
+        std::ofstream(f.work.path() / folder / "Words.Dat", std::ios::binary) << line << "\r\n";
+    };
+    std::filesystem::remove(f.work.path() / "Base");
+    put("BASE", w("А^старый;"));
+    f.kb.refresh(f.work.dir()); // the lock file comes into the folder
+    f.work.waitUntilSettled({"BASE/Words.Dat", "BASE"});
+    f.kb.refresh(f.work.dir());
+    f.kb.refresh(f.work.dir());
+    ASSERT_EQ(f.kb[0], w("А^старый;"));
+    put("Base", w("А^новый;"));
+    f.kb.refresh(f.work.dir());
+    EXPECT_EQ(f.kb[0], w("А^новый;"));
 }
 
 } // namespace

@@ -52,6 +52,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"Как дела", false, false}),
     test::CaseName());
 
+// Every entry is found wherever it stands in a phrase: alone, at its start, at its end and
+// in its middle.
+TEST(ScreeningLists, FindEveryEntryWhereverItStands)
+{
+    for (const auto* list : {&Screening::censorship(), &Screening::noPool()}) {
+        const bool censorship = list == &Screening::censorship();
+        for (const std::string& entry : *list) {
+            for (const std::string& phrase :
+                 {entry, w("ОЙ,") + entry, entry + w(",ОЙ"), w("ЩЩ") + entry + w("ЩЩ")}) {
+                EXPECT_TRUE(censorship ? Screening::censored(phrase)
+                                       : Screening::keepOutOfPools(phrase))
+                    << u(phrase);
+            }
+        }
+    }
+}
+
 TEST(ScreeningCensoring, DrawsFromXAndCollectsThePhrase)
 {
     test::TempWorkDir work;

@@ -1,11 +1,15 @@
 #include "support/Fakes.h"
 
 #include "common/Cp1251.h"
+#include "common/LineCache.h"
 #include "common/TextFiles.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 namespace talvir::test {
@@ -110,6 +114,18 @@ std::vector<std::string> TempWorkDir::readUtf8Lines(const std::string& name) con
 bool TempWorkDir::exists(const std::string& name) const
 {
     return fs::exists(m_dir.resolve(name));
+}
+
+void TempWorkDir::waitUntilSettled(const std::vector<std::string>& names) const
+{
+    const auto unsettled = [&] {
+        return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+            const fs::path path = name.empty() ? m_path : m_path / name;
+            return LineCache::unsure(LineCache::identityAt(path), LineCache::nowNs());
+        });
+    };
+    while (unsettled())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 std::string w(const std::string& utf8)

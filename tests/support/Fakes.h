@@ -160,6 +160,10 @@ public:
     std::vector<std::string> readUtf8Lines(const std::string& name) const;
     std::string readBytes(const std::string& name) const;
     bool exists(const std::string& name) const;
+    // Waits until the last change of the named files or folders (paths here, "" for the
+    // folder itself) lies beyond the clock tick of a look made now, so a copy read next is
+    // trusted: at most a few hundredths of a second.
+    void waitUntilSettled(const std::vector<std::string>& names) const;
 
 private:
     std::filesystem::path m_path;

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
+#include <unistd.h>
 
 namespace talvir::test {
 
@@ -26,7 +28,21 @@ struct HeadlessPorts final : TimerControl, SoundOutput, DialoguePane, BusyCursor
     }
     void play(Player, const std::filesystem::path&) override {}
     void stop(Player) override {}
-    void appendLine(const std::string&, Speaker) override { ++m_lines; }
+    void appendLine(const std::string& text, Speaker speaker) override
+    {
+        ++m_lines;
+        if (echo >= 0 && speaker == Speaker::Program)
+            m_pending += text + '\n';
+    }
+    // The program's lines since the last call, written to `echo` with one write(2), as a
+    // console turn's output goes out; nothing without an `echo` descriptor.
+    bool writeOut()
+    {
+        const bool ok = m_pending.empty() || ::write(echo, m_pending.data(), m_pending.size()) ==
+                                                 static_cast<ssize_t>(m_pending.size());
+        m_pending.clear();
+        return ok;
+    }
     void appendMessage(const std::string&, std::int32_t) override { ++m_lines; }
     void removeLastLine() override { m_lines = m_lines > 0 ? m_lines - 1 : 0; }
     void clear() override { m_lines = 0; }
@@ -44,11 +60,13 @@ struct HeadlessPorts final : TimerControl, SoundOutput, DialoguePane, BusyCursor
     }
 
     bool quiet = false;
+    int echo = -1;
 
 private:
     std::map<Timer, bool> m_armed;
     std::map<Timer, int> m_interval;
     int m_lines = 0;
+    std::string m_pending;
 };
 
 // A context whose ports are all one HeadlessPorts.
