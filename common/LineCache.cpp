@@ -70,13 +70,19 @@ template <typename F> std::size_t forEachLineBreak(const char* d, std::size_t si
     return size;
 }
 
+} // namespace
+
 // The mappings in use, for the bus-error handler, which may look at them at any moment: a
-// fixed table of atomic ranges, no lock, no allocation.
-struct GuardedRange {
+// fixed table of atomic ranges, no lock, no allocation. The range type has a name outside
+// this file's own namespace because LineCache::Buffer holds a pointer to one.
+struct LineCacheGuardedRange {
     std::atomic<std::uintptr_t> begin{0};
     std::atomic<std::uintptr_t> end{0};
     std::atomic<bool> lost{false};
 };
+
+namespace {
+using GuardedRange = LineCacheGuardedRange;
 constexpr int kGuardedRanges = 256;
 GuardedRange g_guarded[kGuardedRanges];
 std::uintptr_t g_pageSize = 4096;
