@@ -6,7 +6,7 @@
 #                                dependencies and lintian checks the package;
 #                                qt6-translations-l10n gives Qt's own dialogs and buttons in
 #                                Russian; the font dialog's tests open faces of
-#                                fonts-liberation2 and fonts-dejavu-core; hunspell-ru checks
+#                                fonts-liberation2 and fonts-dejavu-core, and fonts-dejavu-extra for an oblique face; hunspell-ru checks
 #                                the spelling of the delivered knowledge base; qt6-speech-dev
 #                                says lines aloud, and qt6-declarative-dev completes its CMake
 #                                package on Debian 12; xvfb, dbus-daemon, at-spi2-core and
@@ -23,7 +23,7 @@ if [ "${1:-}" = fuzz ]; then
 else
   packages=(cmake ninja-build g++ make python3 clang-format qt6-base-dev qt6-multimedia-dev
             libgtest-dev libgmock-dev libbenchmark-dev
-            fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
+            fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n
             desktop-file-utils appstream groff-base dpkg-dev lintian hunspell hunspell-ru
             qt6-speech-dev qt6-declarative-dev xvfb dbus-daemon at-spi2-core python3-pyatspi)
 fi
