@@ -6,7 +6,8 @@
 #                                dependencies and lintian checks the package;
 #                                qt6-translations-l10n gives Qt's own dialogs and buttons in
 #                                Russian; the font dialog's tests open faces of
-#                                fonts-liberation2 and fonts-dejavu-core, and fonts-dejavu-extra for an oblique face; hunspell-ru checks
+#                                fonts-liberation2, fonts-dejavu-core and (for an oblique
+#                                face) fonts-dejavu-extra; hunspell-ru checks
 #                                the spelling of the delivered knowledge base; qt6-speech-dev
 #                                says lines aloud, and qt6-declarative-dev completes its CMake
 #                                package on Debian 12; xvfb, dbus-daemon, at-spi2-core and
