@@ -164,6 +164,10 @@ KbIndex& KbIndex::of(const LineCache& lines)
         return *index;
     auto built = std::make_unique<KbIndex>(lines);
     built->buildKeys();
+    // The word table is built in the same turn: that turn is announced as long work, and
+    // the first phrase that reaches the word pass later (any unknown phrase) then costs what
+    // any other does, however large the base.
+    built->buildWords();
     return lines.setDerived(std::move(built));
 }
 

@@ -234,24 +234,29 @@ std::optional<std::size_t> KnowledgeBase::firstWithLineKey(std::string_view line
     return std::nullopt;
 }
 
-void KnowledgeBase::requireRewritable(std::string_view nameForErrors)
+bool KnowledgeBase::rewritable()
 {
     const auto* known = m_lines.derived<Soundness>();
-    bool sound = known && known->version == m_lines.version() && known->sound;
-    if (!known || known->version != m_lines.version()) {
-        if (!m_lines.bytesAsRead().empty() || m_lines.size() == 0) {
-            sound = !findDamage(m_lines.bytesAsRead());
-        } else {
-            SoundnessScan scan;
-            m_lines.produce({}, [&](std::string_view piece) {
-                scan.feed(piece);
-                return true;
-            });
-            sound = scan.sound();
-        }
-        rememberSound(sound);
+    if (known && known->version == m_lines.version())
+        return known->sound;
+    bool sound = false;
+    if (!m_lines.bytesAsRead().empty() || m_lines.size() == 0) {
+        sound = !findDamage(m_lines.bytesAsRead());
+    } else {
+        SoundnessScan scan;
+        m_lines.produce({}, [&](std::string_view piece) {
+            scan.feed(piece);
+            return true;
+        });
+        sound = scan.sound();
     }
-    if (sound)
+    rememberSound(sound);
+    return sound;
+}
+
+void KnowledgeBase::requireRewritable(std::string_view nameForErrors)
+{
+    if (rewritable())
         return;
     // The message names the place: the bytes as a rewrite would see them.
     if (!m_lines.bytesAsRead().empty()) {

@@ -56,6 +56,9 @@ public:
     // mix (a NUL byte, another encoding): throws the error that names the file. The check
     // of a copy is made once, or taken from the write that made it (rememberSound).
     void requireRewritable(std::string_view nameForErrors);
+    // Whether a rewrite would keep the copy's bytes: the check requireRewritable() makes,
+    // made once per state of the copy and remembered.
+    bool rewritable();
     void rememberSound(bool sound);
 
     // The numbers of the status bar, the log header and the statistics, counted once per

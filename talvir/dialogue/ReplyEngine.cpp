@@ -67,8 +67,12 @@ bool lookUp(Context& ctx, const std::string& userPhrase, Decision& d)
 {
     KnowledgeBase kb(ctx.knowledgeBase);
     kb.refresh(ctx.dir);
-    if (kb.longIndexBuildAhead())
+    if (kb.longIndexBuildAhead()) {
         ctx.cursor.longWorkAhead();
+        // The check a learning turn makes of the whole copy is made in this announced turn
+        // too, so the first phrase learned on a large base reads no more of it than any other.
+        kb.rewritable();
+    }
     const std::string upperPhrase = cp1251::upper(userPhrase);
     const DialogueState& s = ctx.state;
     if (s.branchDepth > 0) {

@@ -1,10 +1,12 @@
 #include "common/Error.h"
+#include "common/ErrorReporter.h"
 #include "support/CaseNames.h"
 #include "support/Fakes.h"
 #include "talvir/core/DialogueOutput.h"
 #include "talvir/dialogue/KnowledgeBase.h"
 #include "talvir/dialogue/ReplyEngine.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -376,6 +378,18 @@ TEST(ReplyEngineTurn, ALineSentWithAReservedCharacterIsRefusedBeforeAnyTurn)
     EXPECT_EQ(f.engine.send(""), ReplyEngine::Sent::NoTurn);
 }
 
+// The turn's words, then `filler` branch lines of their own numbers, one of them (`at`)
+// replaced by `there`.
+std::string withFiller(std::size_t filler, std::size_t at = SIZE_MAX, const std::string& there = {})
+{
+    std::string bytes;
+    for (const auto& line : kTurnWords)
+        bytes += w(line) + "\r\n";
+    for (std::size_t i = 0; i < filler; ++i)
+        bytes += (i == at ? there : "_" + std::to_string(i) + "^;") + "\r\n";
+    return bytes;
+}
+
 // Building the index of a large knowledge base holds the window for a while: the turn that
 // builds it announces the long work, with the hourglass already shown; a small base's build,
 // the scan of a copy just read and turns on a built index announce nothing.
@@ -388,12 +402,7 @@ class ReplyEngineLongBuild : public ::testing::TestWithParam<LongBuildCase> {};
 TEST_P(ReplyEngineLongBuild, OnlyTheTurnThatBuildsALargeIndexAnnouncesIt)
 {
     TurnFixture f;
-    std::string bytes;
-    for (const auto& line : kTurnWords)
-        bytes += w(line) + "\r\n";
-    for (std::size_t i = 0; i < GetParam().fillerLines; ++i)
-        bytes += "_" + std::to_string(i) + "^;\r\n";
-    f.work.writeBytes("Base/Words.Dat", bytes);
+    f.work.writeBytes("Base/Words.Dat", withFiller(GetParam().fillerLines));
     ASSERT_TRUE(f.say("ну привет", {2, 1, 1})); // the copy just read is scanned
     EXPECT_EQ(f.cursor.longWork, 0);
     ASSERT_TRUE(f.say("как дела", {2, 1, 1})); // the unchanged copy is indexed
@@ -411,6 +420,45 @@ INSTANTIATE_TEST_SUITE_P(
                       LongBuildCase{"JustBelow",
                                     KnowledgeBase::kLongBuildRows - kTurnWords.size() - 1, 0},
                       LongBuildCase{"Large", KnowledgeBase::kLongBuildRows - kTurnWords.size(), 1}),
+    test::CaseName());
+
+// The turn that builds a large base's index also checks the copy for bytes a rewrite would
+// lose; the learning turn after it decides from that check: a base with an undefined byte
+// deep in it is refused with every byte kept, a sound one learns the phrase's key.
+struct CheckedAheadCase {
+    const char* name;
+    std::string deepLine; // one line far down the base
+    const char* refusal;  // the message's start, or nullptr: the phrase is learned
+};
+class ReplyEngineCheckedAhead : public ::testing::TestWithParam<CheckedAheadCase> {};
+TEST_P(ReplyEngineCheckedAhead, TheLearningTurnAfterALongBuildDecidesFromTheCheck)
+{
+    TurnFixture f;
+    const std::size_t filler = KnowledgeBase::kLongBuildRows;
+    const std::string bytes = withFiller(filler, filler / 2, GetParam().deepLine);
+    f.work.writeBytes("Base/Words.Dat", bytes);
+    ASSERT_TRUE(f.say("ну привет", {2, 1, 1}));
+    ASSERT_TRUE(f.say("как дела", {2, 1, 1}));
+    ASSERT_EQ(f.cursor.longWork, 1); // this turn built the index
+    // An unknown phrase: remark draw 1, long-phrase draw 1, the first line of W2.Dat.
+    f.random.push({1, 1, 0});
+    runGuarded(f.errors, [&] { f.engine.takeTurn(w("здравствуй друг")); });
+    if (GetParam().refusal) {
+        ASSERT_EQ(f.errors.messages.size(), 1u);
+        EXPECT_TRUE(f.errors.messages[0].starts_with(GetParam().refusal)) << f.errors.messages[0];
+        EXPECT_EQ(f.work.readBytes("Base/Words.Dat"), bytes);
+        EXPECT_EQ(f.work.readUtf8Lines("Base/W2.Dat"), (Texts{"Понятно.", "Так?"}));
+    } else {
+        EXPECT_TRUE(f.errors.messages.empty());
+        EXPECT_EQ(f.work.readBytes("Base/Words.Dat"), bytes + w("ЗДРАВСТВУЙ ДРУГ^\r\n"));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Bases, ReplyEngineCheckedAhead,
+    ::testing::Values(CheckedAheadCase{"Sound", "_deep^;", nullptr},
+                      CheckedAheadCase{"UndefinedByte", "_deep\x98^;",
+                                       "Base\\Words.Dat is not Windows-1251 text: it holds the "
+                                       "byte 0x98"}),
     test::CaseName());
 
 // Another program changes the knowledge base between two turns; the next turn answers from
