@@ -23,8 +23,9 @@ std::string formatNow(std::time_t now, std::string_view name, nl_item item, cons
 {
     const bool plain = name == "C" || name == "POSIX" || name.starts_with("C.");
     const std::string nameText(name);
-    locale_t loc = plain ? static_cast<locale_t>(nullptr)
-                         : ::newlocale(LC_TIME_MASK, nameText.c_str(), static_cast<locale_t>(nullptr));
+    locale_t loc =
+        plain ? static_cast<locale_t>(nullptr)
+              : ::newlocale(LC_TIME_MASK, nameText.c_str(), static_cast<locale_t>(nullptr));
     std::tm tm{};
     ::localtime_r(&now, &tm);
     char buffer[128] = {};
