@@ -19,13 +19,13 @@ const char* userTimeLocale()
     return "C";
 }
 
-std::string format(nl_item item, const char* fallback)
+std::string formatNow(std::time_t now, std::string_view name, nl_item item, const char* fallback)
 {
-    const std::string_view name = userTimeLocale();
     const bool plain = name == "C" || name == "POSIX" || name.starts_with("C.");
-    locale_t loc = plain ? static_cast<locale_t>(nullptr)
-                         : ::newlocale(LC_TIME_MASK, name.data(), static_cast<locale_t>(nullptr));
-    const std::time_t now = std::time(nullptr);
+    const std::string nameText(name);
+    locale_t loc =
+        plain ? static_cast<locale_t>(nullptr)
+              : ::newlocale(LC_TIME_MASK, nameText.c_str(), static_cast<locale_t>(nullptr));
     std::tm tm{};
     ::localtime_r(&now, &tm);
     char buffer[128] = {};
@@ -43,6 +43,31 @@ std::string format(nl_item item, const char* fallback)
     return std::string(text);
 }
 
+// The text of the current second is formatted once: a turn writes two log lines and the
+// window's clock asks again within the second. Another second, another locale or another
+// time zone formats anew.
+struct Formatted {
+    std::time_t second = -1;
+    std::string locale;
+    std::string zone;
+    std::string text;
+};
+
+std::string format(Formatted& cached, nl_item item, const char* fallback)
+{
+    const std::time_t now = std::time(nullptr);
+    const std::string_view name = userTimeLocale();
+    const char* zoneValue = std::getenv("TZ");
+    const std::string_view zone = zoneValue ? zoneValue : "";
+    if (cached.second != now || cached.locale != name || cached.zone != zone) {
+        cached.text = formatNow(now, name, item, fallback);
+        cached.second = now;
+        cached.locale.assign(name);
+        cached.zone.assign(zone);
+    }
+    return cached.text;
+}
+
 } // namespace
 
 std::string Clock::stamp()
@@ -57,11 +82,13 @@ std::string Clock::stamp()
 
 std::string SystemClock::longTime()
 {
-    return format(T_FMT, "%H:%M:%S");
+    thread_local Formatted cached;
+    return format(cached, T_FMT, "%H:%M:%S");
 }
 std::string SystemClock::shortDate()
 {
-    return format(D_FMT, "%d.%m.%Y");
+    thread_local Formatted cached;
+    return format(cached, D_FMT, "%d.%m.%Y");
 }
 
 } // namespace talvir

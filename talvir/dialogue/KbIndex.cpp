@@ -148,6 +148,18 @@ void KbIndex::Table::find(std::uint64_t mixed, std::uint32_t fromRow, F&& f) con
             return;
 }
 
+std::span<const std::uint32_t> KbIndex::Table::rowsOf(std::uint64_t mixed) const
+{
+    if (m_rows.empty())
+        return {};
+    const std::uint32_t& slot = m_rows[slotOf(mixed)];
+    if (slot == kEmpty)
+        return {};
+    if (!(slot & kList))
+        return {&slot, 1};
+    return m_lists[slot & ~kList];
+}
+
 KbIndex::KbIndex(const LineCache& lines) : m_lines(lines) {}
 
 KbIndex* KbIndex::existing(const LineCache& lines)
@@ -317,23 +329,41 @@ std::optional<std::uint32_t> KbIndex::firstWordRow(std::string_view upperPhrase)
 {
     if (!m_wordsBuilt)
         buildWords();
-    std::vector<std::uint32_t> candidates;
+    // The lists of every run of the phrase that names filed words, each in file order, are
+    // merged: rows are checked from the first on, and the first that fits ends the walk, so
+    // the long lists of words that many keys share cost only their rows before it.
+    auto& lists = m_wordLists;
+    lists.clear();
     for (std::size_t i = 0; i < upperPhrase.size(); ++i) {
         std::uint64_t h = kWordSeed;
         const std::size_t last = std::min(upperPhrase.size(), i + m_longestWord);
         for (std::size_t j = i; j < last; ++j) {
             h = step(h, upperPhrase[j]);
-            m_words.find(mix(h), 0, [&](std::uint32_t r) {
-                candidates.push_back(r);
-                return true;
-            });
+            const auto rows = m_words.rowsOf(mix(h));
+            if (!rows.empty())
+                lists.push_back(rows);
         }
     }
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    for (const std::uint32_t r : candidates) {
-        if (m_lines.dead(r))
+    // A heap of the lists by their first rows, the least on top.
+    const auto later = [](std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
+        return a.front() > b.front();
+    };
+    std::make_heap(lists.begin(), lists.end(), later);
+    std::uint32_t checked = kEmpty;
+    while (!lists.empty()) {
+        std::pop_heap(lists.begin(), lists.end(), later);
+        auto& rows = lists.back();
+        const std::uint32_t r = rows.front();
+        rows = rows.subspan(1);
+        if (rows.empty())
+            lists.pop_back();
+        else
+            std::push_heap(lists.begin(), lists.end(), later);
+        // One row may head several lists (a word the phrase holds twice, two words that
+        // share a slot); rows come in ascending order, so a repeat follows at once.
+        if (r == checked || m_lines.dead(r))
             continue;
+        checked = r;
         const KbLine line = parseKbLine(m_lines.row(r));
         if (line.depth == 0 && line.matchable() && wordsMatch(line.key, upperPhrase))
             return r;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,8 @@ private:
         // Calls f(row) for the rows filed under the hash from `fromRow` on, in file order,
         // until f returns false.
         template <typename F> void find(std::uint64_t mixed, std::uint32_t fromRow, F&& f) const;
+        // Every row filed under the hash, in file order (a single row is its slot).
+        std::span<const std::uint32_t> rowsOf(std::uint64_t mixed) const;
 
     private:
         std::size_t slotOf(std::uint64_t mixed) const;
@@ -81,6 +84,7 @@ private:
     std::uint32_t m_wordRows = 0;
     std::size_t m_longestWord = 0;
     std::vector<std::uint8_t> m_wordCounts; // how many keys hold a word, by hash, capped
+    std::vector<std::span<const std::uint32_t>> m_wordLists; // a word lookup's, kept for reuse
 };
 
 } // namespace talvir

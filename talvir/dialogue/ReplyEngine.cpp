@@ -63,7 +63,7 @@ void takeAnswer(Decision& d, const KnowledgeBase& kb, size_t index, RandomSource
 }
 
 // Branches below the last answered line, then whole keys, then key words.
-bool lookUp(Context& ctx, const std::string& userPhrase, Decision& d)
+bool lookUp(Context& ctx, const std::string& upperPhrase, Decision& d)
 {
     KnowledgeBase kb(ctx.knowledgeBase);
     kb.refresh(ctx.dir);
@@ -73,7 +73,6 @@ bool lookUp(Context& ctx, const std::string& userPhrase, Decision& d)
         // too, so the first phrase learned on a large base reads no more of it than any other.
         kb.rewritable();
     }
-    const std::string upperPhrase = cp1251::upper(userPhrase);
     const DialogueState& s = ctx.state;
     if (s.branchDepth > 0) {
         if (const auto branch = kb.branchScan(upperPhrase, s.answeredLine, s.branchDepth)) {
@@ -155,7 +154,7 @@ bool ReplyEngine::takeTurn(const std::string& inputText, const std::string& exte
         if (longRuleApplies && userPhrase.size() >= kLongPhrase) {
             d.answer = drawLine(random, readLines(m_ctx.dir, "Base\\BigString.Dat"));
             d.reason = {ReplyReason::Rule::LongPhrase, "Base\\BigString.Dat"};
-        } else if (lookUp(m_ctx, userPhrase, d)) {
+        } else if (lookUp(m_ctx, upperPhrase, d)) {
             d.fallbackReply = false;
         } else {
             const std::string now = m_ctx.clock.stamp();
