@@ -406,10 +406,21 @@ template <typename... V> std::string fmt(const char* f, V... v)
 }
 
 int g_notMet = 0;
+int g_notMeasured = 0;
 std::string verdict(bool met)
 {
     g_notMet += met ? 0 : 1;
     return met ? "met" : "NOT MET";
+}
+
+// A figure against its limit; a figure or floor this run left out (a filter) has no verdict.
+std::string verdict(double figure, double limit)
+{
+    if (!(figure > 0) || !(limit > 0)) {
+        ++g_notMeasured;
+        return "not measured";
+    }
+    return verdict(figure <= limit);
 }
 
 std::string withCommas(long n)
@@ -564,10 +575,10 @@ int main(int argc, char** argv)
             const double t = us(turnName(kind), lines);
             std::string target;
             if (kind != Kind::Nothing)
-                target = "<= 20x hash: " + verdict(t <= 20 * hash);
+                target = "<= 20x hash: " + verdict(t, 20 * hash);
             if (kind != Kind::Nothing && lines == 1000000 && us(turnName(kind), 5000) > 0) {
                 const double at5k = us(turnName(kind), 5000);
-                target += fmt("; <= 2x at 5K (%.1f us): ", at5k) + verdict(t <= 2 * at5k);
+                target += fmt("; <= 2x at 5K (%.1f us): ", at5k) + verdict(t, 2 * at5k);
             }
             std::printf("%-11s %-34s %9.1f us %8.3f us hash %7.0fx  %s\n", l.c_str(),
                         (std::string("turn: ") + kindName(kind)).c_str(), t, hash, t / hash,
@@ -585,10 +596,10 @@ int main(int argc, char** argv)
                     us("changed_turn", lines) / 1e3 / read);
         const double learn = us("learning_turn", lines) / 1e3;
         const double append = us("floor_append", lines) / 1e3;
-        std::string learnTarget = "<= 5x append: " + verdict(learn <= 5 * append);
+        std::string learnTarget = "<= 5x append: " + verdict(learn, 5 * append);
         if (lines == 1000000 && us("learning_turn", 5000) > 0)
             learnTarget += fmt("; <= 2x at 5K (%.2f ms): ", us("learning_turn", 5000) / 1e3) +
-                           verdict(learn <= 2 * us("learning_turn", 5000) / 1e3);
+                           verdict(learn, 2 * us("learning_turn", 5000) / 1e3);
         std::printf("%-11s %-34s %9.2f ms %8.2f ms appd %7.2fx  %s\n", l.c_str(),
                     "learning a new key", learn, append, learn / append, learnTarget.c_str());
 #ifdef TALVIR_PROGRAM
@@ -599,7 +610,7 @@ int main(int argc, char** argv)
         if (lines == 5000000 && console.count(5000)) {
             const double limit = 2 * read + console[5000].firstAnswerMs;
             startTarget = fmt("<= 2x read + start at 5K (%.0f ms): ", limit) +
-                          verdict(console[lines].firstAnswerMs <= limit);
+                          verdict(console[lines].firstAnswerMs, read > 0 ? limit : 0);
         }
         std::printf("%-11s %-34s %9.1f ms %8.2f ms read %7.2fx  %s\n", l.c_str(),
                     "talvir --console: first answer", console[lines].firstAnswerMs, read,
@@ -623,8 +634,11 @@ int main(int argc, char** argv)
                                  : verdict(f.wakeUpsPerSecond <= 1 && f.cpuPercent <= 0.1).c_str());
         }
     }
-    std::printf("\n%s\n", g_notMet == 0 ? "Every target met."
-                                        : fmt("%d target(s) NOT MET.", g_notMet).c_str());
+    std::string summary =
+        g_notMet == 0 ? "Every target measured is met." : fmt("%d target(s) NOT MET.", g_notMet);
+    if (g_notMeasured > 0)
+        summary += fmt(" %d target(s) not measured in this run.", g_notMeasured);
+    std::printf("\n%s\n", summary.c_str());
     for (auto& [lines, set] : phraseSets())
         fs::remove_all(set.copy);
     bench::removeAll();
