@@ -21,6 +21,19 @@ std::uint16_t le16(std::string_view b, size_t at)
                                       static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
+// Walks the RIFF chunks after the header, handing each one's id, declared size and body
+// offset to `visit` until it returns false; a chunk that claims more than the file ends it.
+template <typename Visit> void walkChunks(std::string_view bytes, Visit&& visit)
+{
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::uint32_t size = le32(bytes, at + 4);
+        if (!visit(bytes.substr(at, 4), size, at + 8) || size > bytes.size())
+            return;
+        at = at + 8 + size + (size & 1);
+    }
+}
+
 } // namespace
 
 bool isPlayableWav(std::string_view bytes)
@@ -28,11 +41,8 @@ bool isPlayableWav(std::string_view bytes)
     if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE")
         return false;
     bool formatOk = false;
-    size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const std::string_view id = bytes.substr(at, 4);
-        const std::uint32_t size = le32(bytes, at + 4);
-        const size_t body = at + 8;
+    bool playable = false;
+    walkChunks(bytes, [&](std::string_view id, std::uint32_t size, size_t body) {
         if (id == "fmt ") {
             if (size < 16 || body + 16 > bytes.size())
                 return false;
@@ -43,13 +53,12 @@ bool isPlayableWav(std::string_view bytes)
             formatOk = (format == 1 || format == 3 || format == 0xFFFE) && channels >= 1 &&
                        channels <= 8 && rate >= 1000 && rate <= 384000 && bits >= 8 && bits <= 32;
         } else if (id == "data") {
-            return formatOk;
-        }
-        if (size > bytes.size())
+            playable = formatOk;
             return false;
-        at = body + size + (size & 1);
-    }
-    return false;
+        }
+        return true;
+    });
+    return playable;
 }
 
 namespace {
@@ -78,11 +87,8 @@ std::optional<WavSound> decodeWav(std::string_view bytes)
     int rate = 0;
     int bits = 0;
     int blockAlign = 0;
-    size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const std::string_view id = bytes.substr(at, 4);
-        const std::uint32_t size = le32(bytes, at + 4);
-        const size_t body = at + 8;
+    std::optional<WavSound> decoded;
+    walkChunks(bytes, [&](std::string_view id, std::uint32_t size, size_t body) {
         if (id == "fmt ") {
             format = le16(bytes, body);
             channels = le16(bytes, body + 2);
@@ -95,13 +101,13 @@ std::optional<WavSound> decodeWav(std::string_view bytes)
         } else if (id == "data") {
             const bool isFloat = format == 3;
             if (isFloat && bits != 32)
-                return std::nullopt;
+                return false;
             // Each sample sits in a container of whole bytes; the block holds one per channel.
             int width = (bits + 7) / 8;
             if (blockAlign >= channels * width && blockAlign % channels == 0)
                 width = blockAlign / channels;
             if (width > 4 || (isFloat && width != 4))
-                return std::nullopt;
+                return false;
             const size_t frameBytes = static_cast<size_t>(width) * channels;
             const size_t present = std::min<size_t>(size, bytes.size() - body);
             const size_t frames = present / frameBytes;
@@ -120,11 +126,12 @@ std::optional<WavSound> decodeWav(std::string_view bytes)
                     sound.samples[i] = intSample(sample, width);
                 }
             }
-            return sound;
+            decoded = std::move(sound);
+            return false;
         }
-        at = body + size + (size & 1);
-    }
-    return std::nullopt;
+        return true;
+    });
+    return decoded;
 }
 
 } // namespace talvir
